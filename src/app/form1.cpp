@@ -1,0 +1,261 @@
+#include "form1.h"
+
+#include "app/applicationtitle.h"
+#include "app/apperror.h"
+#include "app/shutdown.h"
+#include "app/startup.h"
+#include "app/twips.h"
+#include "platform/prompts.h"
+#include "playback/playbacksettings.h"
+#include "playlist/entrylistmodel.h"
+#include "playlist/entrylistview.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+
+namespace Brindlecue {
+
+namespace {
+
+constexpr int ClientWidthTwips = 15960;
+constexpr int ClientHeightTwips = 5010;
+
+QFont windowFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    font.setBold(true);
+    return font;
+}
+
+QFont buttonFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(11.25);
+    font.setBold(true);
+    return font;
+}
+
+void setWhiteBackground(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+Form1::Form1(Services services, QWidget* parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_errorReport(m_services.prompts)
+{
+    createControls();
+    connectEvents();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls()
+{
+    setFont(windowFont());
+    setFixedSize(Twips::toPixels(ClientWidthTwips), Twips::toPixels(ClientHeightTwips));
+
+    ListView1 = new EntryListModel(this);
+    ListView2 = new EntryListModel(this);
+    ListView3 = new EntryListModel(this);
+
+    ListView1View = new EntryListView(*ListView1, this);
+    ListView1View->setObjectName(QStringLiteral("ListView1"));
+    ListView1View->setGeometry(Twips::rect(120, 120, 7800, 1335));
+    ListView1View->setToolTip(QStringLiteral(
+        "Double-click item to play it. Move | line to right and out of window to reveal full names."));
+    ListView3View = new EntryListView(*ListView3, this);
+    ListView3View->setObjectName(QStringLiteral("ListView3"));
+    ListView3View->setGeometry(Twips::rect(120, 2560, 7800, 1335));
+
+    const auto button = [this](const char* name, const char* caption, QRect geometry) {
+        auto* pushButton = new QPushButton(QString::fromUtf8(caption), this);
+        pushButton->setObjectName(QLatin1String(name));
+        pushButton->setFont(buttonFont());
+        pushButton->setGeometry(geometry);
+        pushButton->setAutoDefault(false);
+        return pushButton;
+    };
+    PushButton5 = button("PushButton5", "Add MP3 File(s)", Twips::rect(120, 1550, 3840, 405));
+    PushButton2 = button("PushButton2", "Add All MP3 File(s) In Folder", Twips::rect(4080, 1550, 3840, 405));
+    PushButton11 = button("PushButton11", "Clear List", Twips::rect(120, 2060, 3840, 405));
+    PushButton3 = button("PushButton3", "Load Sample/Example Files", Twips::rect(4080, 2060, 3840, 405));
+    PushButton15 = button("PushButton15", "Add Folder(s)", Twips::rect(120, 3990, 3840, 405));
+    PushButton21 = button("PushButton21", "Add All Subfolders In Folder", Twips::rect(4080, 3990, 3840, 405));
+    PushButton10 = button("PushButton10", "Clear List", Twips::rect(120, 4500, 3840, 405));
+    PushButton9 = button("PushButton9", "Help", Twips::rect(4080, 4500, 3840, 405));
+
+    Frame1 = new QGroupBox(QStringLiteral("Random Option"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(Twips::rect(8040, 0, 7800, 705));
+    Option1 = new QRadioButton(QStringLiteral("Play randomly"), Frame1);
+    Option1->setObjectName(QStringLiteral("Option1"));
+    Option1->setGeometry(Twips::rect(240, 300, 1695, 255));
+    Option2 = new QRadioButton(QStringLiteral("Play in order"), Frame1);
+    Option2->setObjectName(QStringLiteral("Option2"));
+    Option2->setGeometry(Twips::rect(2280, 300, 1695, 255));
+    auto* options = new QButtonGroup(Frame1);
+    options->addButton(Option1);
+    options->addButton(Option2);
+
+    Frame4 = new QGroupBox(
+        QStringLiteral("How many seconds of the intro would you like to play before next song"), this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    Frame4->setGeometry(Twips::rect(8040, 750, 7800, 800));
+    Text1 = new QLineEdit(Frame4);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(Twips::rect(240, 300, 7320, 345));
+
+    Frame3 = new QGroupBox(QStringLiteral("Volume Control"), this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame3->setGeometry(Twips::rect(8040, 1580, 7800, 795));
+    Slider1 = new QSlider(Qt::Horizontal, Frame3);
+    Slider1->setObjectName(QStringLiteral("Slider1"));
+    Slider1->setGeometry(Twips::rect(540, 300, 6555, 315));
+    Slider1->setRange(0, 100);
+    Slider1->setTickPosition(QSlider::TicksBelow);
+    Slider1->setTickInterval(10);
+    Label2 = new QLabel(QStringLiteral("Min."), Frame3);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(Twips::rect(150, 360, 375, 195));
+    Label3 = new QLabel(QStringLiteral("Max."), Frame3);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(Twips::rect(7170, 345, 405, 225));
+
+    PushButton1 = button("PushButton1", "Start Playing (Ctrl+Shift+X)", Twips::rect(8040, 2460, 7800, 405));
+    PushButton4 = button("PushButton4", "Pause (Ctrl+Shift+C)", Twips::rect(8040, 2970, 7800, 405));
+    PushButton6 = button("PushButton6", "Previous MP3 (Ctrl+Shift+Z)", Twips::rect(8040, 3480, 7800, 405));
+    PushButton7 = button("PushButton7", "Next MP3 (Ctrl+Shift+B)", Twips::rect(8040, 3990, 7800, 405));
+    PushButton8 = button("PushButton8", "Delete Playing MP3 File To Recycling Bin",
+                         Twips::rect(8040, 4500, 7800, 405));
+
+    for (QWidget* widget : std::initializer_list<QWidget*>{Frame1, Frame3, Frame4, Option1, Option2, Label2, Label3}) {
+        setWhiteBackground(widget);
+    }
+
+    tmrTimer = new QTimer(this);
+    tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
+    tmrTimer->setInterval(100);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(0);
+}
+
+void Form1::connectEvents()
+{
+    connect(Option1, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked) {
+            Option1_Click();
+        }
+    });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked) {
+            Option2_Click();
+        }
+    });
+    connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(Slider1, &QSlider::valueChanged, this, [this] { Slider1_Change(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
+template <class F>
+void Form1::handle(F&& body)
+{
+    try {
+        body();
+    } catch (const AppError& error) {
+        m_services.prompts.message(applicationTitle(QLatin1String(ProductName)), error.description(),
+                                   Prompts::Icon::Warning);
+    } catch (const std::exception& error) {
+        m_services.prompts.message(applicationTitle(QLatin1String(ProductName)), QString::fromLocal8Bit(error.what()),
+                                   Prompts::Icon::Warning);
+    }
+}
+
+void Form1::Form_Load()
+{
+    Startup::run(*this);
+}
+
+void Form1::Form_QueryUnload()
+{
+    if (m_closing) {
+        return;
+    }
+    m_closing = true;
+    Shutdown::run(*this);
+}
+
+void Form1::saveLists()
+{
+    handle([this] { Shutdown::saveLists(*this); });
+}
+
+void Form1::Option1_Click()
+{
+    handle([this] {
+        PlaybackSettings::storeOrderOptions(m_services.settings, Option1->isChecked(), Option2->isChecked());
+    });
+}
+
+void Form1::Option2_Click()
+{
+    Option1_Click();
+}
+
+void Form1::Text1_Change()
+{
+    handle([this] { PlaybackSettings::storeIntroLength(m_services.settings, Text1->text()); });
+}
+
+void Form1::Slider1_Change()
+{
+    handle([this] {
+        Frame3->setTitle(PlaybackSettings::volumeCaption(Slider1->value()));
+        PlaybackSettings::storeVolume(m_services.settings, Slider1->value());
+    });
+}
+
+void Form1::Timer1_Timer()
+{
+    // The first tick after start-up; the global hot keys are set up from here.
+    Timer1->stop();
+}
+
+void Form1::setOptionValue(QRadioButton* option, bool value)
+{
+    if (option->isChecked() == value) {
+        return;
+    }
+    if (value) {
+        option->setChecked(true);
+        return;
+    }
+    // An exclusive group never lets its checked button go; lift that for a moment.
+    QButtonGroup* group = option->group();
+    group->setExclusive(false);
+    option->setChecked(false);
+    group->setExclusive(true);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    Form_QueryUnload();
+    event->accept();
+}
+
+} // namespace Brindlecue

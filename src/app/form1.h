@@ -1,0 +1,119 @@
+#pragma once
+// The main window: holds the controls and connects their events to the handlers.
+// The work of each handler lives in its subsystem (start-up and close in app/,
+// the lists in playlist/, playback settings in playback/).
+
+#include "app/errorreport.h"
+#include "app/homepage.h"
+
+#include <QCursor>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTimer;
+
+namespace Brindlecue {
+
+class EntryListModel;
+class EntryListView;
+class Prompts;
+class SettingsStore;
+class UrlOpener;
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        Prompts& prompts;
+        UrlOpener& urlOpener;
+        SettingsStore& settings;
+        HomePage::RandomSource random;
+        QString applicationFolder;
+    };
+
+    explicit Form1(Services services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Start-up: runs once, before the window is first shown.
+    void Form_Load();
+    // The close handler: stops playback, saves both lists and ends the program. Never refuses.
+    void Form_QueryUnload();
+    // Writes both lists now (the desktop session is ending).
+    void saveLists();
+
+    // Handlers of the option buttons, the intro-length box and the volume slider.
+    void Option1_Click();
+    void Option2_Click();
+    void Text1_Change();
+    void Slider1_Change();
+    void Timer1_Timer();
+
+    // Sets an option button without the other one taking its place; true runs its click handler.
+    void setOptionValue(QRadioButton* option, bool value);
+
+    const Services& services() const { return m_services; }
+    ErrorReport& errorReport() { return m_errorReport; }
+
+    // The lists: the models are the store of the entries.
+    EntryListModel* ListView1 = nullptr; // file list
+    EntryListModel* ListView2 = nullptr; // play list (no view)
+    EntryListModel* ListView3 = nullptr; // folder list
+    EntryListView* ListView1View = nullptr;
+    EntryListView* ListView3View = nullptr;
+
+    QPushButton* PushButton1 = nullptr;
+    QPushButton* PushButton2 = nullptr;
+    QPushButton* PushButton3 = nullptr;
+    QPushButton* PushButton4 = nullptr;
+    QPushButton* PushButton5 = nullptr;
+    QPushButton* PushButton6 = nullptr;
+    QPushButton* PushButton7 = nullptr;
+    QPushButton* PushButton8 = nullptr;
+    QPushButton* PushButton9 = nullptr;
+    QPushButton* PushButton10 = nullptr;
+    QPushButton* PushButton11 = nullptr;
+    QPushButton* PushButton15 = nullptr;
+    QPushButton* PushButton21 = nullptr;
+
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QSlider* Slider1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+
+    QTimer* tmrTimer = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // Playback state owned by the window.
+    bool KeepSelection = false;
+    // The window's custom pointer image (the hand), when its file was found.
+    std::optional<QCursor> customPointer;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void connectEvents();
+    // Runs a handler that has no error report of its own: a failure is shown, never fatal.
+    template <class F>
+    void handle(F&& body);
+
+    Services m_services;
+    ErrorReport m_errorReport;
+    bool m_closing = false;
+};
+
+} // namespace Brindlecue

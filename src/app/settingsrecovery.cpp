@@ -1,0 +1,60 @@
+#include "settingsrecovery.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace Brindlecue {
+
+namespace {
+
+bool isReadable(const QString& filePath)
+{
+    const QFileInfo info(filePath);
+    if (info.isDir()) {
+        return false;
+    }
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    file.close();
+    const QSettings settings(filePath, QSettings::IniFormat);
+    return settings.status() == QSettings::NoError;
+}
+
+QString freeName(const QString& filePath)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString candidate = filePath + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n) {
+        candidate = filePath + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+    }
+    return candidate;
+}
+
+} // namespace
+
+std::optional<QString> SettingsRecovery::setAsideIfDamaged(const QString& filePath)
+{
+    const QFileInfo info(filePath);
+    if (!info.exists() && !info.isSymLink()) {
+        return std::nullopt;
+    }
+    if (isReadable(filePath)) {
+        return std::nullopt;
+    }
+    const QString aside = freeName(filePath);
+    if (!QFile::rename(filePath, aside)) {
+        return QStringLiteral("The settings file %1 could not be read, and it could not be moved aside either. "
+                              "Brindlecue starts with default settings; the file is left as it is, but "
+                              "settings changed in this run may overwrite it.")
+            .arg(filePath);
+    }
+    return QStringLiteral("The settings file %1 could not be read. It has been kept as %2, and Brindlecue "
+                          "starts with default settings.")
+        .arg(filePath, aside);
+}
+
+} // namespace Brindlecue

@@ -1,0 +1,110 @@
+#include "startup.h"
+
+#include "app/applicationtitle.h"
+#include "app/conversions.h"
+#include "app/form1.h"
+#include "app/homepage.h"
+#include "app/reportingoperation.h"
+#include "app/settingsstore.h"
+#include "playback/playbacksettings.h"
+#include "playlist/entrylistmodel.h"
+#include "playlist/entrylistview.h"
+#include "playlist/pathtests.h"
+#include "playlist/playlistpersistence.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTimer>
+
+namespace Brindlecue::Startup {
+
+namespace {
+
+QString inApplicationFolder(const Form1& form, const QString& name)
+{
+    return form.services().applicationFolder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+void run(Form1& form)
+{
+    ReportingOperation op(form.errorReport(), ReportingOperation::path(QStringLiteral("Form1"),
+                                                                        QStringLiteral("Form_Load")));
+    SettingsStore& settings = form.services().settings;
+
+    op.step(100, [] {
+        // The skin is applied here once the program ships one.
+    });
+    op.step(102, [&] {
+        form.setWindowTitle(QLatin1String(ProductName));
+        const QString icon = inApplicationFolder(form, QStringLiteral("brindlecue.png"));
+        if (PathTests::PathExists(icon)) {
+            form.setWindowIcon(QIcon(icon));
+        }
+        QGuiApplication::setApplicationDisplayName(applicationTitle(QLatin1String(ProductName)));
+    });
+    const QString handPointer = inApplicationFolder(form, QStringLiteral("HAND-M.CUR"));
+    const bool hasHandPointer = op.test(104, [&] { return PathTests::PathExists(handPointer); });
+    if (hasHandPointer) {
+        op.step(106, [&] {
+            const QPixmap image(handPointer);
+            if (!image.isNull()) {
+                form.customPointer = QCursor(image);
+            }
+        });
+    }
+    op.step(108, [&] {
+        HomePage::maybeOpen(form.services().random, form.services().urlOpener);
+        // The first-run record of the sample files runs here when "Snapshot" is empty.
+    });
+    op.step(126, [] {
+        // ... and once more here if its first run left "Snapshot" empty.
+    });
+    op.step(128, [] {
+        // The media player is created here.
+    });
+    op.step(130, [&] { form.ListView1->addColumn(QStringLiteral("MP3 File(s)")); });
+    op.step(132, [&] { form.ListView1View->setColumnWidthTwips(0, 6500); });
+    op.step(134, [&] { form.ListView3->addColumn(QStringLiteral("MP3 Folder(s)")); });
+    op.step(136, [&] { form.ListView3->addColumn(QString()); });
+    op.step(138, [&] { form.ListView3View->setColumnWidthTwips(0, 6800); });
+    op.step(140, [&] { form.ListView3View->setColumnWidthTwips(1, 1); });
+
+    PlaylistPersistence::restoreFiles(op, settings, *form.ListView1);
+    PlaylistPersistence::restoreFolders(op, settings, *form.ListView3);
+
+    op.step(170, [] {
+        // The play list is rebuilt from both lists here.
+    });
+    op.step(172, [&] {
+        const double value = Conversions::strictNumber(settings.read(QLatin1String(SettingsKeys::Option1), 1));
+        form.setOptionValue(form.Option1, value == 1);
+    });
+    op.step(174, [&] {
+        const double value = Conversions::strictNumber(settings.read(QLatin1String(SettingsKeys::Option2), 0));
+        form.setOptionValue(form.Option2, value == 1);
+    });
+    op.step(176, [&] {
+        const double stored = Conversions::leadingNumber(settings.read(QLatin1String(SettingsKeys::VolumeLevel), 50));
+        // Restoring the position is not a change by the user: nothing is stored again.
+        const QSignalBlocker blocker(form.Slider1);
+        form.Slider1->setValue(Conversions::roundHalfEven(stored, form.Slider1->minimum(), form.Slider1->maximum()));
+    });
+    op.step(178, [&] { form.Frame3->setTitle(PlaybackSettings::volumeCaption(form.Slider1->value())); });
+    op.step(180, [] {
+        // The player's level is set here from the slider.
+    });
+    op.step(184, [&] { form.KeepSelection = true; });
+    op.step(186, [&] { form.Timer1->start(); });
+    op.step(188, [&] { form.Timer1->setInterval(10); });
+    op.step(190, [&] { form.Text1->setText(settings.read(QLatin1String(SettingsKeys::Text1), QStringLiteral("10"))); });
+}
+
+} // namespace Brindlecue::Startup

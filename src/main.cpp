@@ -1,0 +1,43 @@
+#include "app/applicationtitle.h"
+#include "app/form1.h"
+#include "app/homepage.h"
+#include "app/settingsrecovery.h"
+#include "app/settingsstore.h"
+#include "platform/desktopurlopener.h"
+#include "platform/terminationwatcher.h"
+#include "platform/widgetprompts.h"
+
+#include <QApplication>
+#include <QScreen>
+
+using namespace Brindlecue;
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QLatin1String(ProductName));
+    QApplication::setApplicationDisplayName(applicationTitle(QLatin1String(ProductName)));
+
+    WidgetPrompts prompts;
+    DesktopUrlOpener urlOpener;
+    SettingsStore settings;
+    if (const auto kept = SettingsRecovery::setAsideIfDamaged(settings.filePath())) {
+        prompts.message(applicationTitle(QLatin1String(ProductName)), *kept, Prompts::Icon::Warning);
+    }
+
+    Form1 form({prompts, urlOpener, settings, HomePage::timeSeededSource(), QApplication::applicationDirPath()});
+    prompts.setWindow(&form);
+
+    TerminationWatcher termination;
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &form, [&form] { form.close(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.saveLists(); });
+
+    form.Form_Load();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = form.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        form.move(frame.topLeft());
+    }
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,52 @@
+#include "entrylistview.h"
+
+#include "app/twips.h"
+#include "entrylistmodel.h"
+
+#include <QHeaderView>
+
+namespace Brindlecue {
+
+EntryListView::EntryListView(EntryListModel& model, QWidget* parent)
+    : QTreeView(parent)
+    , m_model(model)
+{
+    setModel(&model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true); // keeps lists of hundreds of thousands of rows fast
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                m_model.select(current.isValid() ? current.row() + 1 : 0);
+            });
+    connect(&m_model, &EntryListModel::selectionChanged, this, &EntryListView::showModelSelection);
+}
+
+void EntryListView::setColumnWidthTwips(int column, int twips)
+{
+    setColumnWidth(column, std::max(1, Twips::toPixels(twips)));
+}
+
+void EntryListView::showModelSelection(qsizetype position)
+{
+    const QModelIndex wanted = position > 0 ? m_model.index(static_cast<int>(position - 1), 0) : QModelIndex();
+    if (wanted == selectionModel()->currentIndex()) {
+        return;
+    }
+    if (!wanted.isValid()) {
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+        return;
+    }
+    selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+} // namespace Brindlecue
