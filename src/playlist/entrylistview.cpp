@@ -21,6 +21,7 @@ EntryListView::EntryListView(EntryListModel& model, QWidget* parent)
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(1);
     header()->setSectionsMovable(false);
 
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -5,6 +5,7 @@
 
 #include <QCollator>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -126,7 +127,9 @@ bool ListContainsText(const EntryListModel& list, const QString& text)
 
 void sortNaturally(QStringList& names)
 {
-    QCollator collator;
+    // The C locale's collator compares code points only; a file manager there still sorts naturally.
+    const QLocale system = QLocale::system();
+    QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {

@@ -1,0 +1,21 @@
+#pragma once
+// Records the addresses the program asks to open, instead of starting a browser.
+
+#include "platform/urlopener.h"
+
+#include <QList>
+#include <QUrl>
+
+namespace Brindlecue::Testing {
+
+class RecordingUrlOpener : public UrlOpener {
+public:
+    bool open(const QUrl& url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+} // namespace Brindlecue::Testing
