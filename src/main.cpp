@@ -12,8 +12,7 @@
 
 using namespace Brindlecue;
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(ProductName));
     QApplication::setApplicationDisplayName(applicationTitle(QLatin1String(ProductName)));
@@ -21,15 +20,17 @@ int main(int argc, char* argv[])
     WidgetPrompts prompts;
     DesktopUrlOpener urlOpener;
     SettingsStore settings;
-    if (const auto kept = SettingsRecovery::setAsideIfDamaged(settings.filePath())) {
+    if (const auto kept = SettingsRecovery::setAsideDamaged(settings)) {
         prompts.message(applicationTitle(QLatin1String(ProductName)), *kept, Prompts::Icon::Warning);
     }
 
-    Form1 form({prompts, urlOpener, settings, HomePage::timeSeededSource(), QApplication::applicationDirPath()});
+    Form1 form(
+        {prompts, urlOpener, settings, HomePage::timeSeededSource(), QApplication::applicationDirPath()});
     prompts.setWindow(&form);
 
     TerminationWatcher termination;
-    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &form, [&form] { form.close(); });
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &form,
+                     [&form] { form.close(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.saveLists(); });
 
     form.Form_Load();

@@ -16,26 +16,25 @@ class TestAppShell : public QObject {
     Q_OBJECT
 
 private slots:
-    void applicationTitle_data()
-    {
+    void applicationTitle_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("title");
-        QTest::newRow("no space keeps the whole name") << "Brindlecue" << "Brindlecue";
-        QTest::newRow("short name loses its last word") << "Brindlecue Intro Player" << "Brindlecue Intro";
+        QTest::newRow("no space keeps the whole name") << "Brindlecue"
+                                                       << "Brindlecue";
+        QTest::newRow("short name loses its last word") << "Brindlecue Intro Player"
+                                                        << "Brindlecue Intro";
         // 55 characters: the last word (9) and the one before it (6) go, leaving 38.
         const QString longName = QStringLiteral("Abcdefghij Klmnopqrst Uvwxyzabcd Efghi Mnopqr Stuvwxyza");
         QVERIFY(longName.size() == 55);
         QTest::newRow("long name loses two words") << longName << longName.left(38);
     }
-    void applicationTitle()
-    {
+    void applicationTitle() {
         QFETCH(QString, name);
         QFETCH(QString, title);
         QCOMPARE(Brindlecue::applicationTitle(name), title);
     }
 
-    void homePageOpensOnlyOnSeven_data()
-    {
+    void homePageOpensOnlyOnSeven_data() {
         QTest::addColumn<double>("uniform");
         QTest::addColumn<int>("draw");
         QTest::addColumn<bool>("opens");
@@ -46,8 +45,7 @@ private slots:
         QTest::newRow("0.07") << 0.07 << 8 << false;
         QTest::newRow("0.9999") << 0.9999 << 100 << false;
     }
-    void homePageOpensOnlyOnSeven()
-    {
+    void homePageOpensOnlyOnSeven() {
         QFETCH(double, uniform);
         QFETCH(int, draw);
         QFETCH(bool, opens);
@@ -60,8 +58,7 @@ private slots:
         }
     }
 
-    void volumeLevel_data()
-    {
+    void volumeLevel_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("slider");
         QTest::newRow("73.5 rounds up to even") << "73.5" << 74;
@@ -73,15 +70,13 @@ private slots:
         QTest::newRow("too large") << "250" << 100;
         QTest::newRow("huge exponent") << "1e999" << 100;
     }
-    void volumeLevel()
-    {
+    void volumeLevel() {
         QFETCH(QString, stored);
         QFETCH(int, slider);
         QCOMPARE(Conversions::roundHalfEven(Conversions::leadingNumber(stored), 0, 100), slider);
     }
 
-    void strictNumber_data()
-    {
+    void strictNumber_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<double>("value");
@@ -92,8 +87,7 @@ private slots:
         QTest::newRow("empty") << "" << false << 0.0;
         QTest::newRow("trailing text") << "1x" << false << 0.0;
     }
-    void strictNumber()
-    {
+    void strictNumber() {
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(double, value);
@@ -104,8 +98,7 @@ private slots:
         }
     }
 
-    void volumeFromSlider()
-    {
+    void volumeFromSlider() {
         QCOMPARE(PlaybackSettings::VolumeFromSlider(0), -10000);
         QCOMPARE(PlaybackSettings::VolumeFromSlider(1), -990);
         QCOMPARE(PlaybackSettings::VolumeFromSlider(50), -500);

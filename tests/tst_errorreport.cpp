@@ -14,16 +14,15 @@ class TestErrorReport : public QObject {
     Q_OBJECT
 
 private slots:
-    void textIsExactByteForByte()
-    {
+    void textIsExactByteForByte() {
         const QString text = ErrorReport::text(QStringLiteral("Cuereel2021/08/31.Form1.Form_Load"), 172,
                                                QStringLiteral("Type mismatch"));
-        QCOMPARE(text, QStringLiteral("Type mismatch\r\nin Cuereel2021/08/31.Form1.Form_Load at line 172\r\r"
-                                      "Please email screenshot of this message to support@brindlecue.example"));
+        QCOMPARE(text,
+                 QStringLiteral("Type mismatch\r\nin Cuereel2021/08/31.Form1.Form_Load at line 172\r\r"
+                                "Please email screenshot of this message to support@brindlecue.example"));
     }
 
-    void boxIsAWarningTitledApplicationError()
-    {
+    void boxIsAWarningTitledApplicationError() {
         RecordingPrompts prompts;
         ErrorReport report(prompts);
         report.show(QStringLiteral("Kestrelfold2021/08/31.AddFolder.GetSubDirectories2016"), 104,
@@ -31,17 +30,19 @@ private slots:
         QCOMPARE(prompts.boxes.size(), 1);
         QCOMPARE(prompts.boxes[0].title, QStringLiteral("Application Error"));
         QCOMPARE(prompts.boxes[0].icon, Prompts::Icon::Warning);
-        QVERIFY(prompts.boxes[0].text.section(QStringLiteral("\r\n"), 1).startsWith(
-            QStringLiteral("in Kestrelfold2021/08/31.AddFolder.GetSubDirectories2016 at line 104\r\r")));
+        QVERIFY(prompts.boxes[0]
+                    .text.section(QStringLiteral("\r\n"), 1)
+                    .startsWith(QStringLiteral(
+                        "in Kestrelfold2021/08/31.AddFolder.GetSubDirectories2016 at line 104\r\r")));
     }
 
     // A failing step, a failing call inside a step and a failing test each give one
     // box with the right step number, and the operation carries on after them.
-    void continuesAfterEachKindOfFailure()
-    {
+    void continuesAfterEachKindOfFailure() {
         RecordingPrompts prompts;
         ErrorReport report(prompts);
-        ReportingOperation op(report, ReportingOperation::path(QStringLiteral("Form1"), QStringLiteral("Form_Load")));
+        ReportingOperation op(report,
+                              ReportingOperation::path(QStringLiteral("Form1"), QStringLiteral("Form_Load")));
         QStringList ran;
         const auto failingRoutine = [] { throw std::runtime_error("Overflow"); };
 
@@ -60,35 +61,38 @@ private slots:
 
         QCOMPARE(ran, QStringList({"102 before", "true branch", "106"}));
         QCOMPARE(prompts.boxes.size(), 3);
-        QVERIFY(prompts.boxes[0].text.startsWith(QStringLiteral("Type mismatch\r\nin Cuereel2021/08/31.Form1.Form_Load at line 100\r\r")));
-        QVERIFY(prompts.boxes[1].text.startsWith(QStringLiteral("Overflow\r\nin Cuereel2021/08/31.Form1.Form_Load at line 102\r\r")));
+        QVERIFY(prompts.boxes[0].text.startsWith(
+            QStringLiteral("Type mismatch\r\nin Cuereel2021/08/31.Form1.Form_Load at line 100\r\r")));
+        QVERIFY(prompts.boxes[1].text.startsWith(
+            QStringLiteral("Overflow\r\nin Cuereel2021/08/31.Form1.Form_Load at line 102\r\r")));
         QVERIFY(prompts.boxes[2].text.contains(QStringLiteral(" at line 104\r\r")));
         QCOMPARE(op.failures(), 3);
     }
 
-    void loopHeadFailureRunsTheBodyOnceAndLeaves()
-    {
+    void loopHeadFailureRunsTheBodyOnceAndLeaves() {
         RecordingPrompts prompts;
         ErrorReport report(prompts);
         ReportingOperation op(report, QStringLiteral("Cuereel2021/08/31.Form1.Form_QueryUnload"));
         QList<qsizetype> positions;
-        op.forEach(110, []() -> int { throw AppError(QStringLiteral("Object required")); },
-                   [&](qsizetype position) { op.step(112, [&] { positions << position; }); });
+        op.forEach(
+            110, []() -> int { throw AppError(QStringLiteral("Object required")); },
+            [&](qsizetype position) { op.step(112, [&] { positions << position; }); });
         QCOMPARE(positions, QList<qsizetype>({1}));
         QCOMPARE(prompts.boxes.size(), 1);
         QVERIFY(prompts.boxes[0].text.contains(QStringLiteral("at line 110\r\r")));
     }
 
-    void failingStepInsideLoopGivesOneBoxPerPass()
-    {
+    void failingStepInsideLoopGivesOneBoxPerPass() {
         RecordingPrompts prompts;
         ErrorReport report(prompts);
         ReportingOperation op(report, QStringLiteral("Cuereel2021/08/31.Form1.Form_Load"));
         int passes = 0;
-        op.forEach(148, [] { return 3; }, [&](qsizetype) {
-            op.step(150, [] { throw AppError(QStringLiteral("Out of memory")); });
-            ++passes;
-        });
+        op.forEach(
+            148, [] { return 3; },
+            [&](qsizetype) {
+                op.step(150, [] { throw AppError(QStringLiteral("Out of memory")); });
+                ++passes;
+            });
         QCOMPARE(passes, 3);
         QCOMPARE(prompts.boxes.size(), 3);
     }

@@ -35,22 +35,21 @@ struct Window {
     SettingsStore settings;
     std::unique_ptr<Form1> form;
 
-    Window()
-    {
+    Window() {
         form = std::make_unique<Form1>(Form1::Services{prompts, opener, settings, [] { return 0.5; },
-                                                      QStringLiteral("/nonexistent-app-folder")});
+                                                       QStringLiteral("/nonexistent-app-folder")});
         form->Form_Load();
     }
-    QString stored(const char* key) const { return settings.read(QLatin1String(key), QStringLiteral("<absent>")); }
+    QString stored(const char* key) const {
+        return settings.read(QLatin1String(key), QStringLiteral("<absent>"));
+    }
 };
 
-void write(const char* key, const QString& text)
-{
+void write(const char* key, const QString& text) {
     SettingsStore().write(QLatin1String(key), text);
 }
 
-void touch(const QString& path)
-{
+void touch(const QString& path) {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
 }
@@ -63,8 +62,7 @@ class TestForm1 : public QObject {
 private slots:
     void init() { QFile::remove(SettingsStore::defaultFilePath()); }
 
-    void firstStartShowsTheDefaults()
-    {
+    void firstStartShowsTheDefaults() {
         Window w;
         QCOMPARE(w.form->windowTitle(), QStringLiteral("Brindlecue"));
         QCOMPARE(w.form->size(), QSize(1064, 334));
@@ -84,15 +82,15 @@ private slots:
         QVERIFY(w.form->Timer1->isActive());
         QCOMPARE(w.form->Timer1->interval(), 10);
         QVERIFY(w.prompts.boxes.isEmpty());
-        // The handlers run by start-up store the options and the intro length again; the volume is not stored.
+        // The handlers run by start-up store the options and the intro length again; the volume is not
+        // stored.
         QCOMPARE(w.stored(SettingsKeys::Option1), QStringLiteral("1"));
         QCOMPARE(w.stored(SettingsKeys::Option2), QStringLiteral("0"));
         QCOMPARE(w.stored(SettingsKeys::Text1), QStringLiteral("10"));
         QCOMPARE(w.stored(SettingsKeys::VolumeLevel), QStringLiteral("<absent>"));
     }
 
-    void storedOptionsAndVolume_data()
-    {
+    void storedOptionsAndVolume_data() {
         QTest::addColumn<QString>("option1");
         QTest::addColumn<QString>("option2");
         QTest::addColumn<QString>("volume");
@@ -100,15 +98,26 @@ private slots:
         QTest::addColumn<bool>("inOrder");
         QTest::addColumn<int>("slider");
         QTest::addColumn<int>("reportedStep");
-        QTest::newRow("in order, 73.5") << "0" << "1" << "73.5" << false << true << 74 << 0;
-        QTest::newRow("random, 72.5") << "1" << "0" << "72.5" << true << false << 72 << 0;
-        QTest::newRow("volume without a number") << "1" << "0" << "abc" << true << false << 0 << 0;
-        QTest::newRow("Option1 not a number, Option2 set") << "abc" << "1" << "50" << false << true << 50 << 172;
-        QTest::newRow("Option1 not a number, neither set") << "abc" << "0" << "50" << false << false << 50 << 172;
-        QTest::newRow("Option2 not a number") << "0" << "x" << "100" << false << false << 100 << 174;
+        QTest::newRow("in order, 73.5") << "0"
+                                        << "1"
+                                        << "73.5" << false << true << 74 << 0;
+        QTest::newRow("random, 72.5") << "1"
+                                      << "0"
+                                      << "72.5" << true << false << 72 << 0;
+        QTest::newRow("volume without a number") << "1"
+                                                 << "0"
+                                                 << "abc" << true << false << 0 << 0;
+        QTest::newRow("Option1 not a number, Option2 set") << "abc"
+                                                           << "1"
+                                                           << "50" << false << true << 50 << 172;
+        QTest::newRow("Option1 not a number, neither set") << "abc"
+                                                           << "0"
+                                                           << "50" << false << false << 50 << 172;
+        QTest::newRow("Option2 not a number") << "0"
+                                              << "x"
+                                              << "100" << false << false << 100 << 174;
     }
-    void storedOptionsAndVolume()
-    {
+    void storedOptionsAndVolume() {
         QFETCH(QString, option1);
         QFETCH(QString, option2);
         QFETCH(QString, volume);
@@ -134,13 +143,13 @@ private slots:
         QCOMPARE(w.prompts.boxes[0].title, QStringLiteral("Application Error"));
         const QString text = w.prompts.boxes[0].text;
         QVERIFY(text.startsWith(QStringLiteral("Type mismatch")));
-        QVERIFY(text.endsWith(QStringLiteral("\r\nin Cuereel2021/08/31.Form1.Form_Load at line %1\r\r"
-                                             "Please email screenshot of this message to support@brindlecue.example")
-                                  .arg(reportedStep)));
+        QVERIFY(text.endsWith(
+            QStringLiteral("\r\nin Cuereel2021/08/31.Form1.Form_Load at line %1\r\r"
+                           "Please email screenshot of this message to support@brindlecue.example")
+                .arg(reportedStep)));
     }
 
-    void userChangesAreStoredAtOnce()
-    {
+    void userChangesAreStoredAtOnce() {
         Window w;
         w.form->Option2->click();
         QCOMPARE(w.stored(SettingsKeys::Option1), QStringLiteral("0"));
@@ -154,8 +163,7 @@ private slots:
 
     // Odd paths go through restore, close and restore again unchanged; missing files
     // and blank pieces are dropped, a path that is now a folder and duplicates are kept.
-    void listsSurviveCloseAndRestart()
-    {
+    void listsSurviveCloseAndRestart() {
         QTemporaryDir dir;
         const QStringList kept{
             dir.filePath(QStringLiteral("with spaces.mp3")),
@@ -171,12 +179,14 @@ private slots:
         }
         QVERIFY(QDir().mkpath(kept.last()));
         const QString missing = dir.filePath(QStringLiteral("missing.mp3"));
-        const QString storedFiles = ListFormats::joinFiles({kept[0], QStringLiteral("   "), missing, kept[1], kept[2],
-                                                            QString(), kept[3], kept[4], kept[5], kept[6], kept[0]});
+        const QString storedFiles =
+            ListFormats::joinFiles({kept[0], QStringLiteral("   "), missing, kept[1], kept[2], QString(),
+                                    kept[3], kept[4], kept[5], kept[6], kept[0]});
         write(SettingsKeys::Files, storedFiles);
         const QString folderWithSemicolon = dir.filePath(QStringLiteral("x;y")) + QLatin1Char('/');
         QVERIFY(QDir().mkpath(folderWithSemicolon));
-        const QStringList folders{QStringLiteral("/does/not/exist/"), folderWithSemicolon, QStringLiteral(" /sp/ ")};
+        const QStringList folders{QStringLiteral("/does/not/exist/"), folderWithSemicolon,
+                                  QStringLiteral(" /sp/ ")};
         write(SettingsKeys::ListView3, ListFormats::joinFolders(folders) + QStringLiteral(" ;"));
 
         const QStringList expectedFiles = kept + QStringList{kept[0]};
@@ -196,8 +206,7 @@ private slots:
         QCOMPARE(again.form->ListView3->entries(), folders);
     }
 
-    void closingWithEmptyListsStoresEmptyTexts()
-    {
+    void closingWithEmptyListsStoresEmptyTexts() {
         QTemporaryDir dir;
         touch(dir.filePath(QStringLiteral("a.mp3")));
         write(SettingsKeys::Files, ListFormats::joinFiles({dir.filePath(QStringLiteral("a.mp3"))}));
@@ -210,17 +219,19 @@ private slots:
             QVERIFY(w.form->close());
             QVERIFY(!w.form->Timer1->isActive());
         }
-        QCOMPARE(SettingsStore().read(QLatin1String(SettingsKeys::Files), QStringLiteral("<absent>")), QString());
-        QCOMPARE(SettingsStore().read(QLatin1String(SettingsKeys::ListView3), QStringLiteral("<absent>")), QString());
+        QCOMPARE(SettingsStore().read(QLatin1String(SettingsKeys::Files), QStringLiteral("<absent>")),
+                 QString());
+        QCOMPARE(SettingsStore().read(QLatin1String(SettingsKeys::ListView3), QStringLiteral("<absent>")),
+                 QString());
         Window again;
         QCOMPARE(again.form->ListView1->count(), 0);
         QCOMPARE(again.form->ListView3->count(), 0);
     }
 
-    void closeRunsPendingEventsBeforeSaving()
-    {
+    void closeRunsPendingEventsBeforeSaving() {
         Window w;
-        QTimer::singleShot(0, w.form.get(), [&w] { w.form->ListView1->add(QStringLiteral("/added/late.mp3")); });
+        QTimer::singleShot(0, w.form.get(),
+                           [&w] { w.form->ListView1->add(QStringLiteral("/added/late.mp3")); });
         QVERIFY(w.form->close());
         QCOMPARE(SettingsStore().read(QLatin1String(SettingsKeys::Files), QString()),
                  QStringLiteral("/added/late.mp3||MySeparator12||"));

@@ -13,20 +13,19 @@ class TestListFormats : public QObject {
     Q_OBJECT
 
 private slots:
-    void storedForms()
-    {
+    void storedForms() {
         QCOMPARE(joinFiles({}), QString());
         QCOMPARE(joinFolders({}), QString());
         QCOMPARE(joinFiles({"A", "B", "C"}),
                  QStringLiteral("A||MySeparator12||B||MySeparator12||C||MySeparator12||"));
         QCOMPARE(joinFolders({"/x/", "/y/"}), QStringLiteral("/x/;/y/;"));
-        QCOMPARE(splitFiles(QStringLiteral("A||MySeparator12||B||MySeparator12||")), QStringList({"A", "B", ""}));
+        QCOMPARE(splitFiles(QStringLiteral("A||MySeparator12||B||MySeparator12||")),
+                 QStringList({"A", "B", ""}));
         QCOMPARE(splitFiles(QStringLiteral("no separator")), QStringList({"no separator"}));
         QCOMPARE(splitFiles(QStringLiteral("a||myseparator12||b")), QStringList({"a||myseparator12||b"}));
     }
 
-    void foldersWithSemicolonsAreJoinedAgain()
-    {
+    void foldersWithSemicolonsAreJoinedAgain() {
         QTemporaryDir dir;
         const QString plain = dir.filePath(QStringLiteral("plain")) + QLatin1Char('/');
         const QString one = dir.filePath(QStringLiteral("a;b")) + QLatin1Char('/');
@@ -39,20 +38,23 @@ private slots:
         const auto isFolder = [](const QString& path) { return QFileInfo(path).isDir(); };
         // A folder that no longer exists cannot be told apart: its pieces stay separate.
         const QString goneFirst = dir.filePath(QStringLiteral("gone"));
-        QCOMPARE(rejoinFolderPieces(pieces, isFolder), QStringList({plain, one, two, goneFirst, "x/", plain, ""}));
+        QCOMPARE(rejoinFolderPieces(pieces, isFolder),
+                 QStringList({plain, one, two, goneFirst, "x/", plain, ""}));
     }
 
-    void largeListsRoundTripThroughTheStore()
-    {
+    void largeListsRoundTripThroughTheStore() {
         QStringList entries;
         entries.reserve(300000);
         for (int i = 0; i < 300000; ++i) {
-            entries << QStringLiteral("/music/Artist %1/Album/%2 - Title; with | odd chars.mp3").arg(i % 977).arg(i);
+            entries << QStringLiteral("/music/Artist %1/Album/%2 - Title; with | odd chars.mp3")
+                           .arg(i % 977)
+                           .arg(i);
         }
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("s.ini"));
         SettingsStore(path).write(QLatin1String(SettingsKeys::Files), joinFiles(entries));
-        QStringList back = splitFiles(SettingsStore(path).read(QLatin1String(SettingsKeys::Files), QString()));
+        QStringList back =
+            splitFiles(SettingsStore(path).read(QLatin1String(SettingsKeys::Files), QString()));
         QCOMPARE(back.size(), entries.size() + 1);
         QCOMPARE(back.takeLast(), QString());
         QCOMPARE(back, entries);

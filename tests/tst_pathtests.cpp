@@ -15,8 +15,7 @@ using namespace Brindlecue::PathTests;
 
 namespace {
 
-void touch(const QString& path)
-{
+void touch(const QString& path) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
@@ -31,8 +30,7 @@ private:
     QString at(const QString& name) const { return m_dir.filePath(name); }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         touch(at(QStringLiteral("file.mp3")));
         touch(at(QStringLiteral(".hidden.mp3")));
@@ -44,8 +42,7 @@ private slots:
         QVERIFY(::mkfifo(QFile::encodeName(at(QStringLiteral("fifo"))).constData(), 0600) == 0);
     }
 
-    void existence_data()
-    {
+    void existence_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("pathExists");
         QTest::addColumn<bool>("isFolder");
@@ -62,8 +59,7 @@ private slots:
         QTest::newRow("file used as a folder") << "file.mp3/x" << false << false << false;
         QTest::newRow("fifo opens without blocking") << "fifo" << true << false << true;
     }
-    void existence()
-    {
+    void existence() {
         QFETCH(QString, name);
         QFETCH(bool, pathExists);
         QFETCH(bool, isFolder);
@@ -73,8 +69,7 @@ private slots:
         QCOMPARE(FileExists(at(name)), fileExists);
     }
 
-    void emptyAndOverlongPathsAreNo()
-    {
+    void emptyAndOverlongPathsAreNo() {
         QVERIFY(!PathExists(QString()));
         QVERIFY(!IsFolder(QString()));
         QVERIFY(!FileExists(QString()));
@@ -83,31 +78,36 @@ private slots:
         QVERIFY(!FileExists(overlong));
     }
 
-    void normalizePath_data()
-    {
+    void normalizePath_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("normalized");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("clean") << "/music/a.mp3" << "/music/a.mp3";
-        QTest::newRow("doubled") << "/music//a.mp3" << "/music/a.mp3";
-        QTest::newRow("three in a row become two (one pass)") << "/music///a.mp3" << "/music//a.mp3";
-        QTest::newRow("four become two") << "/a////b" << "/a//b";
-        QTest::newRow("root joined with a name") << "//a.mp3" << "/a.mp3";
-        QTest::newRow("separators only") << "///" << "//";
-        QTest::newRow("trailing pair") << "/music//" << "/music/";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("clean") << "/music/a.mp3"
+                               << "/music/a.mp3";
+        QTest::newRow("doubled") << "/music//a.mp3"
+                                 << "/music/a.mp3";
+        QTest::newRow("three in a row become two (one pass)") << "/music///a.mp3"
+                                                              << "/music//a.mp3";
+        QTest::newRow("four become two") << "/a////b"
+                                         << "/a//b";
+        QTest::newRow("root joined with a name") << "//a.mp3"
+                                                 << "/a.mp3";
+        QTest::newRow("separators only") << "///"
+                                         << "//";
+        QTest::newRow("trailing pair") << "/music//"
+                                       << "/music/";
     }
-    void normalizePath()
-    {
+    void normalizePath() {
         QFETCH(QString, path);
         QFETCH(QString, normalized);
         QCOMPARE(NormalizePath(path), normalized);
     }
 
-    void listFilesMatchesLikeAFileManager()
-    {
+    void listFilesMatchesLikeAFileManager() {
         QTemporaryDir dir;
-        for (const char* name : {"track10.mp3", "Track2.MP3", "track1.mp3", ".secret.mp3", "notes.txt", "a.mp3.bak",
-                                 "b.Mp3"}) {
+        for (const char* name :
+             {"track10.mp3", "Track2.MP3", "track1.mp3", ".secret.mp3", "notes.txt", "a.mp3.bak", "b.Mp3"}) {
             touch(dir.filePath(QLatin1String(name)));
         }
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("sub.mp3"))));
@@ -119,8 +119,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, ListFiles(dir.path(), QString()));
     }
 
-    void listContainsTextIsExact()
-    {
+    void listContainsTextIsExact() {
         EntryListModel list;
         QVERIFY(!ListContainsText(list, QStringLiteral("/a.mp3")));
         list.addAll({QStringLiteral("/A.mp3"), QStringLiteral("/b.mp3"), QStringLiteral("/b.mp3")});

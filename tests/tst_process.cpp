@@ -19,15 +19,13 @@ class TestProcess : public QObject {
     Q_OBJECT
 
 private slots:
-    void signalSavesTheLists_data()
-    {
+    void signalSavesTheLists_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << SIGTERM;
         QTest::newRow("SIGINT") << SIGINT;
         QTest::newRow("SIGHUP") << SIGHUP;
     }
-    void signalSavesTheLists()
-    {
+    void signalSavesTheLists() {
         QFETCH(int, signalNumber);
         QFile::remove(SettingsStore::defaultFilePath());
         QTemporaryDir dir;
@@ -47,7 +45,8 @@ private slots:
         QVERIFY(program.waitForStarted());
         // Start-up stores the intro length as it fills the box: the window is up after that.
         QDeadlineTimer deadline(20000);
-        while (store.read(QLatin1String(SettingsKeys::Text1), QString()).isEmpty() && !deadline.hasExpired()) {
+        while (store.read(QLatin1String(SettingsKeys::Text1), QString()).isEmpty() &&
+               !deadline.hasExpired()) {
             QThread::msleep(20);
         }
         QVERIFY(!deadline.hasExpired());
@@ -56,7 +55,8 @@ private slots:
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(store.read(QLatin1String(SettingsKeys::Files), QString()), ListFormats::joinFiles({existing}));
+        QCOMPARE(store.read(QLatin1String(SettingsKeys::Files), QString()),
+                 ListFormats::joinFiles({existing}));
         QCOMPARE(store.read(QLatin1String(SettingsKeys::ListView3), QString()), QStringLiteral("/music/;"));
     }
 };

@@ -12,8 +12,7 @@ class TestSettingsStore : public QObject {
     Q_OBJECT
 
 private slots:
-    void userStoreLivesUnderXdgConfigHome()
-    {
+    void userStoreLivesUnderXdgConfigHome() {
         const QString expected = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tarnwick.ini");
         QCOMPARE(SettingsStore::defaultFilePath(), expected);
         SettingsStore store;
@@ -25,8 +24,7 @@ private slots:
         QCOMPARE(SettingsStore().read(QStringLiteral("Volume Level"), 50), QStringLiteral("73"));
     }
 
-    void absentKeyGivesDefaultAndEmptyStaysEmpty()
-    {
+    void absentKeyGivesDefaultAndEmptyStaysEmpty() {
         QTemporaryDir dir;
         SettingsStore store(dir.filePath(QStringLiteral("s.ini")));
         QCOMPARE(store.read(QStringLiteral("Option1"), 1), QStringLiteral("1"));
@@ -35,8 +33,7 @@ private slots:
         QCOMPARE(store.read(QStringLiteral("Text1"), QStringLiteral("10")), QString());
     }
 
-    void textsSurviveExactly_data()
-    {
+    void textsSurviveExactly_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("spaces around") << "  /music/a b.mp3  ";
         QTest::newRow("separators") << "/a;b/;/c|d.mp3||MySeparator12||";
@@ -46,8 +43,7 @@ private slots:
         QTest::newRow("backslashes") << "C:\\\\x\\y";
         QTest::newRow("long") << QString(100000, QLatin1Char('x'));
     }
-    void textsSurviveExactly()
-    {
+    void textsSurviveExactly() {
         QFETCH(QString, text);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("s.ini"));
@@ -55,8 +51,7 @@ private slots:
         QCOMPARE(SettingsStore(path).read(QStringLiteral("Files"), QString()), text);
     }
 
-    void handEditedListValueReadsAsText()
-    {
+    void handEditedListValueReadsAsText() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("s.ini"));
         QFile file(path);
@@ -66,15 +61,14 @@ private slots:
         QCOMPARE(SettingsStore(path).read(QStringLiteral("Text1"), QString()), QStringLiteral("1,5"));
     }
 
-    void damagedFileIsKeptAside_data()
-    {
+    void damagedFileIsKeptAside_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("damaged");
         QTest::newRow("healthy") << QByteArray("[Brindlecue]\nText1=7\n") << false;
-        QTest::newRow("unterminated section") << QByteArray("[Brindlecue\nFiles=/a.mp3||MySeparator12||\n") << true;
+        QTest::newRow("unterminated section")
+            << QByteArray("[Brindlecue\nFiles=/a.mp3||MySeparator12||\n") << true;
     }
-    void damagedFileIsKeptAside()
-    {
+    void damagedFileIsKeptAside() {
         QFETCH(QByteArray, content);
         QFETCH(bool, damaged);
         QTemporaryDir dir;
@@ -104,8 +98,7 @@ private slots:
         QCOMPARE(store.read(QStringLiteral("Text1"), QString()), QStringLiteral("5"));
     }
 
-    void folderInPlaceOfTheFileIsKeptAside()
-    {
+    void folderInPlaceOfTheFileIsKeptAside() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Tarnwick.ini"));
         QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
@@ -115,8 +108,35 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("Tarnwick.ini.damaged-*")}).size(), 1);
     }
 
-    void missingFileIsNotDamaged()
-    {
+    void listsKeepTheirTextInFilesOfTheirOwn() {
+        QTemporaryDir dir;
+        SettingsStore store(dir.filePath(QStringLiteral("Tarnwick.ini")));
+        store.write(QStringLiteral("Files"), QStringLiteral("/a.mp3||MySeparator12||"));
+        store.write(QStringLiteral("Volume Level"), QStringLiteral("5"));
+        QFile list(dir.filePath(QStringLiteral("Tarnwick/Brindlecue/Files")));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QCOMPARE(list.readAll(), QByteArray("/a.mp3||MySeparator12||"));
+        QFile ini(store.filePath());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(!ini.readAll().contains("MySeparator12"));
+    }
+
+    void unreadableListFileIsKeptAside() {
+        QTemporaryDir dir;
+        SettingsStore store(dir.filePath(QStringLiteral("Tarnwick.ini")));
+        store.write(QStringLiteral("Text1"), QStringLiteral("12"));
+        const QString listFile = store.listFilePath(QStringLiteral("ListView3"));
+        QVERIFY(QDir().mkpath(listFile));
+        const auto message = SettingsRecovery::setAsideDamaged(store);
+        QVERIFY(message.has_value());
+        QVERIFY(message->contains(listFile));
+        QVERIFY(!QFileInfo::exists(listFile));
+        // The healthy ini file is left alone.
+        QCOMPARE(store.read(QStringLiteral("Text1"), QString()), QStringLiteral("12"));
+        QVERIFY(!SettingsRecovery::setAsideDamaged(store).has_value());
+    }
+
+    void missingFileIsNotDamaged() {
         QTemporaryDir dir;
         QVERIFY(!SettingsRecovery::setAsideIfDamaged(dir.filePath(QStringLiteral("none.ini"))).has_value());
     }

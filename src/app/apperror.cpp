@@ -4,8 +4,6 @@ namespace Brindlecue {
 
 AppError::AppError(const QString& description)
     : std::runtime_error(description.toStdString())
-    , m_description(description)
-{
-}
+    , m_description(description) {}
 
 } // namespace Brindlecue

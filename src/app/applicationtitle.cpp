@@ -2,8 +2,7 @@
 
 namespace Brindlecue {
 
-QString applicationTitle(const QString& productName)
-{
+QString applicationTitle(const QString& productName) {
     QString title = productName;
     do {
         const qsizetype lastSpace = title.lastIndexOf(QLatin1Char(' '));

@@ -9,8 +9,7 @@
 
 namespace Brindlecue::Conversions {
 
-double strictNumber(const QString& text)
-{
+double strictNumber(const QString& text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value)) {
@@ -19,8 +18,7 @@ double strictNumber(const QString& text)
     return value;
 }
 
-double leadingNumber(const QString& text)
-{
+double leadingNumber(const QString& text) {
     static const QRegularExpression leading(
         QStringLiteral(R"(^\s*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?))"));
     const QRegularExpressionMatch match = leading.match(text);
@@ -36,8 +34,7 @@ double leadingNumber(const QString& text)
     return match.captured(1).startsWith(QLatin1Char('-')) ? -HUGE_VAL : HUGE_VAL;
 }
 
-int roundHalfEven(double value, int low, int high)
-{
+int roundHalfEven(double value, int low, int high) {
     if (std::isnan(value)) {
         return low;
     }

@@ -27,24 +27,21 @@ namespace {
 constexpr int ClientWidthTwips = 15960;
 constexpr int ClientHeightTwips = 5010;
 
-QFont windowFont()
-{
+QFont windowFont() {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(9);
     font.setBold(true);
     return font;
 }
 
-QFont buttonFont()
-{
+QFont buttonFont() {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(11.25);
     font.setBold(true);
     return font;
 }
 
-void setWhiteBackground(QWidget* widget)
-{
+void setWhiteBackground(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, Qt::white);
     widget->setPalette(palette);
@@ -56,16 +53,14 @@ void setWhiteBackground(QWidget* widget)
 Form1::Form1(Services services, QWidget* parent)
     : QWidget(parent)
     , m_services(std::move(services))
-    , m_errorReport(m_services.prompts)
-{
+    , m_errorReport(m_services.prompts) {
     createControls();
     connectEvents();
 }
 
 Form1::~Form1() = default;
 
-void Form1::createControls()
-{
+void Form1::createControls() {
     setFont(windowFont());
     setFixedSize(Twips::toPixels(ClientWidthTwips), Twips::toPixels(ClientHeightTwips));
 
@@ -140,10 +135,11 @@ void Form1::createControls()
     PushButton4 = button("PushButton4", "Pause (Ctrl+Shift+C)", Twips::rect(8040, 2970, 7800, 405));
     PushButton6 = button("PushButton6", "Previous MP3 (Ctrl+Shift+Z)", Twips::rect(8040, 3480, 7800, 405));
     PushButton7 = button("PushButton7", "Next MP3 (Ctrl+Shift+B)", Twips::rect(8040, 3990, 7800, 405));
-    PushButton8 = button("PushButton8", "Delete Playing MP3 File To Recycling Bin",
-                         Twips::rect(8040, 4500, 7800, 405));
+    PushButton8 =
+        button("PushButton8", "Delete Playing MP3 File To Recycling Bin", Twips::rect(8040, 4500, 7800, 405));
 
-    for (QWidget* widget : std::initializer_list<QWidget*>{Frame1, Frame3, Frame4, Option1, Option2, Label2, Label3}) {
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{Frame1, Frame3, Frame4, Option1, Option2, Label2, Label3}) {
         setWhiteBackground(widget);
     }
 
@@ -155,8 +151,7 @@ void Form1::createControls()
     Timer1->setInterval(0);
 }
 
-void Form1::connectEvents()
-{
+void Form1::connectEvents() {
     connect(Option1, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked) {
             Option1_Click();
@@ -172,27 +167,23 @@ void Form1::connectEvents()
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
 
-template <class F>
-void Form1::handle(F&& body)
-{
+template <class F> void Form1::handle(F&& body) {
     try {
         body();
     } catch (const AppError& error) {
         m_services.prompts.message(applicationTitle(QLatin1String(ProductName)), error.description(),
                                    Prompts::Icon::Warning);
     } catch (const std::exception& error) {
-        m_services.prompts.message(applicationTitle(QLatin1String(ProductName)), QString::fromLocal8Bit(error.what()),
-                                   Prompts::Icon::Warning);
+        m_services.prompts.message(applicationTitle(QLatin1String(ProductName)),
+                                   QString::fromLocal8Bit(error.what()), Prompts::Icon::Warning);
     }
 }
 
-void Form1::Form_Load()
-{
+void Form1::Form_Load() {
     Startup::run(*this);
 }
 
-void Form1::Form_QueryUnload()
-{
+void Form1::Form_QueryUnload() {
     if (m_closing) {
         return;
     }
@@ -200,44 +191,37 @@ void Form1::Form_QueryUnload()
     Shutdown::run(*this);
 }
 
-void Form1::saveLists()
-{
+void Form1::saveLists() {
     handle([this] { Shutdown::saveLists(*this); });
 }
 
-void Form1::Option1_Click()
-{
+void Form1::Option1_Click() {
     handle([this] {
         PlaybackSettings::storeOrderOptions(m_services.settings, Option1->isChecked(), Option2->isChecked());
     });
 }
 
-void Form1::Option2_Click()
-{
+void Form1::Option2_Click() {
     Option1_Click();
 }
 
-void Form1::Text1_Change()
-{
+void Form1::Text1_Change() {
     handle([this] { PlaybackSettings::storeIntroLength(m_services.settings, Text1->text()); });
 }
 
-void Form1::Slider1_Change()
-{
+void Form1::Slider1_Change() {
     handle([this] {
         Frame3->setTitle(PlaybackSettings::volumeCaption(Slider1->value()));
         PlaybackSettings::storeVolume(m_services.settings, Slider1->value());
     });
 }
 
-void Form1::Timer1_Timer()
-{
+void Form1::Timer1_Timer() {
     // The first tick after start-up; the global hot keys are set up from here.
     Timer1->stop();
 }
 
-void Form1::setOptionValue(QRadioButton* option, bool value)
-{
+void Form1::setOptionValue(QRadioButton* option, bool value) {
     if (option->isChecked() == value) {
         return;
     }
@@ -252,8 +236,7 @@ void Form1::setOptionValue(QRadioButton* option, bool value)
     group->setExclusive(true);
 }
 
-void Form1::closeEvent(QCloseEvent* event)
-{
+void Form1::closeEvent(QCloseEvent* event) {
     Form_QueryUnload();
     event->accept();
 }

@@ -108,8 +108,7 @@ private:
     void createControls();
     void connectEvents();
     // Runs a handler that has no error report of its own: a failure is shown, never fatal.
-    template <class F>
-    void handle(F&& body);
+    template <class F> void handle(F&& body);
 
     Services m_services;
     ErrorReport m_errorReport;

@@ -21,12 +21,9 @@ public:
     // path: e.g. "Cuereel2021/08/31.Form1.Form_Load" (without "in " and the trailing space).
     ReportingOperation(ErrorReport& report, QString path)
         : m_report(report)
-        , m_path(std::move(path))
-    {
-    }
+        , m_path(std::move(path)) {}
 
-    static QString path(const QString& object, const QString& operation)
-    {
+    static QString path(const QString& object, const QString& operation) {
         return QStringLiteral("Cuereel2021/08/31.") + object + QLatin1Char('.') + operation;
     }
 
@@ -34,17 +31,13 @@ public:
     int stepNumber() const { return m_step; }
     int failures() const { return m_failures; }
 
-    template <class F>
-    void step(int number, F&& body)
-    {
+    template <class F> void step(int number, F&& body) {
         m_step = number;
         guarded(std::forward<F>(body));
     }
 
     // Returns the test's result; a test that fails counts as passed.
-    template <class F>
-    bool test(int number, F&& condition)
-    {
+    template <class F> bool test(int number, F&& condition) {
         m_step = number;
         bool result = true;
         guarded([&] { result = static_cast<bool>(condition()); });
@@ -52,9 +45,7 @@ public:
     }
 
     // Evaluates a value in a step; a failure reports and gives `fallback`.
-    template <class T, class F>
-    T value(int number, F&& compute, T fallback)
-    {
+    template <class T, class F> T value(int number, F&& compute, T fallback) {
         m_step = number;
         T result = std::move(fallback);
         guarded([&] { result = compute(); });
@@ -62,9 +53,7 @@ public:
     }
 
     // For position = 1 to count(): body(position). The head is step `headStep`.
-    template <class Count, class Body>
-    void forEach(int headStep, Count&& count, Body&& body)
-    {
+    template <class Count, class Body> void forEach(int headStep, Count&& count, Body&& body) {
         m_step = headStep;
         qsizetype n = 0;
         if (!guarded([&] { n = static_cast<qsizetype>(count()); })) {
@@ -77,9 +66,7 @@ public:
     }
 
 private:
-    template <class F>
-    bool guarded(F&& body)
-    {
+    template <class F> bool guarded(F&& body) {
         try {
             body();
             return true;
@@ -93,8 +80,7 @@ private:
         return false;
     }
 
-    void fail(const QString& description)
-    {
+    void fail(const QString& description) {
         ++m_failures;
         m_report.show(m_path, m_step, description);
     }

@@ -9,12 +9,16 @@
 
 namespace Brindlecue {
 
+class SettingsStore;
+
 class SettingsRecovery {
 public:
-    // If the file at `filePath` exists and cannot be read (format or access error),
-    // renames it to "<file>.damaged-<date>-<time>" and returns the message that tells
-    // the user where it was kept. Returns nothing when the file is fine or absent.
-    static std::optional<QString> setAsideIfDamaged(const QString& filePath);
+    // Each file of the store that exists and cannot be read back (format or access
+    // error) is renamed to "<file>.damaged-<date>-<time>". Returns the message that
+    // tells the user where they were kept, or nothing when every file is fine or absent.
+    static std::optional<QString> setAsideDamaged(const SettingsStore& store);
+    // The same for one file; `iniFormat` says whether it must also parse as an ini file.
+    static std::optional<QString> setAsideIfDamaged(const QString& filePath, bool iniFormat = true);
 };
 
 } // namespace Brindlecue

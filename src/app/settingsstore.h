@@ -1,10 +1,17 @@
 #pragma once
 // The per-user settings store: named text values addressed by the application
-// name "Tarnwick", the section "Brindlecue" and a key. Kept as an ini file under
-// $XDG_CONFIG_HOME. Values are read when needed and written when they change; no
-// value is cached here, so two stores on the same file always agree.
+// name "Tarnwick", the section "Brindlecue" and a key. Values are read when needed
+// and written when they change; nothing is cached, so two stores on the same files
+// always agree.
+//
+// The small values live in the section "Brindlecue" of $XDG_CONFIG_HOME/Tarnwick.ini.
+// The two lists ("Files", "ListView3") can hold hundreds of thousands of paths, and an
+// ini file is rewritten whole on every write: so each list keeps its stored text in a
+// file of its own, $XDG_CONFIG_HOME/Tarnwick/Brindlecue/<key>, written atomically, and
+// moving the volume slider does not rewrite megabytes of paths.
 
 #include <QString>
+#include <QStringList>
 
 namespace Brindlecue {
 
@@ -29,6 +36,10 @@ public:
 
     static QString defaultFilePath();
     const QString& filePath() const { return m_filePath; }
+    // Where a list key keeps its text; empty for the keys kept in the ini file.
+    QString listFilePath(const QString& key) const;
+    // Every file the store reads.
+    QStringList files() const;
 
     // The stored text, or `defaultValue` when the key is absent. An empty stored text stays empty.
     QString read(const QString& key, const QString& defaultValue) const;

@@ -11,15 +11,13 @@ namespace Brindlecue::Shutdown {
 
 namespace {
 
-QString operationPath()
-{
+QString operationPath() {
     return ReportingOperation::path(QStringLiteral("Form1"), QStringLiteral("Form_QueryUnload"));
 }
 
 } // namespace
 
-void run(Form1& form)
-{
+void run(Form1& form) {
     ReportingOperation op(form.errorReport(), operationPath());
     op.step(100, [] {
         // Playback is stopped here once the player exists.
@@ -34,8 +32,7 @@ void run(Form1& form)
     op.step(134, [] { QCoreApplication::exit(0); });
 }
 
-void saveLists(Form1& form)
-{
+void saveLists(Form1& form) {
     ReportingOperation op(form.errorReport(), operationPath());
     PlaylistPersistence::saveFiles(op, form.services().settings, *form.ListView1);
     PlaylistPersistence::saveFolders(op, form.services().settings, *form.ListView3);

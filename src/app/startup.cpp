@@ -26,17 +26,15 @@ namespace Brindlecue::Startup {
 
 namespace {
 
-QString inApplicationFolder(const Form1& form, const QString& name)
-{
+QString inApplicationFolder(const Form1& form, const QString& name) {
     return form.services().applicationFolder + QLatin1Char('/') + name;
 }
 
 } // namespace
 
-void run(Form1& form)
-{
-    ReportingOperation op(form.errorReport(), ReportingOperation::path(QStringLiteral("Form1"),
-                                                                        QStringLiteral("Form_Load")));
+void run(Form1& form) {
+    ReportingOperation op(form.errorReport(),
+                          ReportingOperation::path(QStringLiteral("Form1"), QStringLiteral("Form_Load")));
     SettingsStore& settings = form.services().settings;
 
     op.step(100, [] {
@@ -84,18 +82,22 @@ void run(Form1& form)
         // The play list is rebuilt from both lists here.
     });
     op.step(172, [&] {
-        const double value = Conversions::strictNumber(settings.read(QLatin1String(SettingsKeys::Option1), 1));
+        const double value =
+            Conversions::strictNumber(settings.read(QLatin1String(SettingsKeys::Option1), 1));
         form.setOptionValue(form.Option1, value == 1);
     });
     op.step(174, [&] {
-        const double value = Conversions::strictNumber(settings.read(QLatin1String(SettingsKeys::Option2), 0));
+        const double value =
+            Conversions::strictNumber(settings.read(QLatin1String(SettingsKeys::Option2), 0));
         form.setOptionValue(form.Option2, value == 1);
     });
     op.step(176, [&] {
-        const double stored = Conversions::leadingNumber(settings.read(QLatin1String(SettingsKeys::VolumeLevel), 50));
+        const double stored =
+            Conversions::leadingNumber(settings.read(QLatin1String(SettingsKeys::VolumeLevel), 50));
         // Restoring the position is not a change by the user: nothing is stored again.
         const QSignalBlocker blocker(form.Slider1);
-        form.Slider1->setValue(Conversions::roundHalfEven(stored, form.Slider1->minimum(), form.Slider1->maximum()));
+        form.Slider1->setValue(
+            Conversions::roundHalfEven(stored, form.Slider1->minimum(), form.Slider1->maximum()));
     });
     op.step(178, [&] { form.Frame3->setTitle(PlaybackSettings::volumeCaption(form.Slider1->value())); });
     op.step(180, [] {
@@ -104,7 +106,9 @@ void run(Form1& form)
     op.step(184, [&] { form.KeepSelection = true; });
     op.step(186, [&] { form.Timer1->start(); });
     op.step(188, [&] { form.Timer1->setInterval(10); });
-    op.step(190, [&] { form.Text1->setText(settings.read(QLatin1String(SettingsKeys::Text1), QStringLiteral("10"))); });
+    op.step(190, [&] {
+        form.Text1->setText(settings.read(QLatin1String(SettingsKeys::Text1), QStringLiteral("10")));
+    });
 }
 
 } // namespace Brindlecue::Startup

@@ -7,13 +7,11 @@
 
 namespace Brindlecue::Twips {
 
-inline int toPixels(int twips)
-{
+inline int toPixels(int twips) {
     return static_cast<int>(std::lround(twips / 15.0));
 }
 
-inline QRect rect(int left, int top, int width, int height)
-{
+inline QRect rect(int left, int top, int width, int height) {
     return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
 }
 

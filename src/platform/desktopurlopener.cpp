@@ -5,8 +5,7 @@
 
 namespace Brindlecue {
 
-bool DesktopUrlOpener::open(const QUrl& url)
-{
+bool DesktopUrlOpener::open(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 

@@ -23,7 +23,8 @@ public:
     // An existing folder chosen by the user, or the empty string on Cancel.
     virtual QString browseForFolder(const QString& title, const QString& startFolder) = 0;
     // Files chosen by the user (multiple selection), or an empty list on Cancel.
-    virtual QStringList openFileNames(const QString& title, const QString& startFolder, const QString& filter) = 0;
+    virtual QStringList openFileNames(const QString& title, const QString& startFolder,
+                                      const QString& filter) = 0;
 };
 
 } // namespace Brindlecue

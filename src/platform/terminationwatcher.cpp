@@ -16,8 +16,7 @@ namespace {
 // The write end of the self-pipe; a signal handler can only reach plain global state.
 volatile sig_atomic_t signalWriteFd = -1;
 
-void onSignal(int signalNumber)
-{
+void onSignal(int signalNumber) {
     const int savedErrno = errno;
     const auto byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(signalWriteFd, &byte, 1);
@@ -29,8 +28,7 @@ constexpr std::array<int, 3> WatchedSignals{SIGTERM, SIGINT, SIGHUP};
 } // namespace
 
 TerminationWatcher::TerminationWatcher(QObject* parent)
-    : QObject(parent)
-{
+    : QObject(parent) {
     std::array<int, 2> fds{};
     if (::pipe2(fds.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
@@ -49,8 +47,7 @@ TerminationWatcher::TerminationWatcher(QObject* parent)
     }
 }
 
-TerminationWatcher::~TerminationWatcher()
-{
+TerminationWatcher::~TerminationWatcher() {
     if (m_readFd < 0) {
         return;
     }
@@ -63,8 +60,7 @@ TerminationWatcher::~TerminationWatcher()
     ::close(m_readFd);
 }
 
-void TerminationWatcher::readSignal()
-{
+void TerminationWatcher::readSignal() {
     unsigned char byte = 0;
     while (::read(m_readFd, &byte, 1) == 1) {
         emit terminationRequested(byte);

@@ -7,8 +7,7 @@ namespace Brindlecue {
 
 namespace {
 
-QMessageBox::Icon boxIcon(Prompts::Icon icon)
-{
+QMessageBox::Icon boxIcon(Prompts::Icon icon) {
     switch (icon) {
     case Prompts::Icon::Information:
         return QMessageBox::Information;
@@ -26,25 +25,22 @@ QMessageBox::Icon boxIcon(Prompts::Icon icon)
 
 } // namespace
 
-void WidgetPrompts::message(const QString& title, const QString& text, Icon icon)
-{
+void WidgetPrompts::message(const QString& title, const QString& text, Icon icon) {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, m_window);
     box.exec();
 }
 
-Prompts::Answer WidgetPrompts::askYesNo(const QString& title, const QString& text)
-{
+Prompts::Answer WidgetPrompts::askYesNo(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, m_window);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
-QString WidgetPrompts::browseForFolder(const QString& title, const QString& startFolder)
-{
+QString WidgetPrompts::browseForFolder(const QString& title, const QString& startFolder) {
     return QFileDialog::getExistingDirectory(m_window, title, startFolder);
 }
 
-QStringList WidgetPrompts::openFileNames(const QString& title, const QString& startFolder, const QString& filter)
-{
+QStringList WidgetPrompts::openFileNames(const QString& title, const QString& startFolder,
+                                         const QString& filter) {
     return QFileDialog::getOpenFileNames(m_window, title, startFolder, filter);
 }
 

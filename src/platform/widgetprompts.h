@@ -16,7 +16,8 @@ public:
     void message(const QString& title, const QString& text, Icon icon) override;
     Answer askYesNo(const QString& title, const QString& text) override;
     QString browseForFolder(const QString& title, const QString& startFolder) override;
-    QStringList openFileNames(const QString& title, const QString& startFolder, const QString& filter) override;
+    QStringList openFileNames(const QString& title, const QString& startFolder,
+                              const QString& filter) override;
 
 private:
     QPointer<QWidget> m_window;

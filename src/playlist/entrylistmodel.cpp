@@ -5,12 +5,9 @@
 namespace Brindlecue {
 
 EntryListModel::EntryListModel(QObject* parent)
-    : QAbstractTableModel(parent)
-{
-}
+    : QAbstractTableModel(parent) {}
 
-void EntryListModel::addColumn(const QString& heading)
-{
+void EntryListModel::addColumn(const QString& heading) {
     const int column = static_cast<int>(m_headings.size());
     if (column == 0) {
         // The first heading names the column that was shown untitled until now.
@@ -23,22 +20,19 @@ void EntryListModel::addColumn(const QString& heading)
     endInsertColumns();
 }
 
-QString EntryListModel::text(qsizetype position) const
-{
+QString EntryListModel::text(qsizetype position) const {
     checkPosition(position);
     return m_entries.at(position - 1);
 }
 
-void EntryListModel::add(const QString& text)
-{
+void EntryListModel::add(const QString& text) {
     const int row = static_cast<int>(m_entries.size());
     beginInsertRows({}, row, row);
     m_entries.append(text);
     endInsertRows();
 }
 
-void EntryListModel::addAll(const QStringList& texts)
-{
+void EntryListModel::addAll(const QStringList& texts) {
     if (texts.isEmpty()) {
         return;
     }
@@ -48,8 +42,7 @@ void EntryListModel::addAll(const QStringList& texts)
     endInsertRows();
 }
 
-void EntryListModel::remove(qsizetype position)
-{
+void EntryListModel::remove(qsizetype position) {
     checkPosition(position);
     const int row = static_cast<int>(position - 1);
     beginRemoveRows({}, row, row);
@@ -64,8 +57,7 @@ void EntryListModel::remove(qsizetype position)
     }
 }
 
-void EntryListModel::clear()
-{
+void EntryListModel::clear() {
     beginResetModel();
     m_entries.clear();
     endResetModel();
@@ -75,8 +67,7 @@ void EntryListModel::clear()
     }
 }
 
-void EntryListModel::swap(qsizetype first, qsizetype second)
-{
+void EntryListModel::swap(qsizetype first, qsizetype second) {
     checkPosition(first);
     checkPosition(second);
     m_entries.swapItemsAt(first - 1, second - 1);
@@ -84,8 +75,7 @@ void EntryListModel::swap(qsizetype first, qsizetype second)
     emit dataChanged(index(static_cast<int>(second - 1), 0), index(static_cast<int>(second - 1), 0));
 }
 
-void EntryListModel::select(qsizetype position)
-{
+void EntryListModel::select(qsizetype position) {
     if (position != 0) {
         checkPosition(position);
     }
@@ -95,18 +85,15 @@ void EntryListModel::select(qsizetype position)
     }
 }
 
-int EntryListModel::rowCount(const QModelIndex& parent) const
-{
+int EntryListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
 }
 
-int EntryListModel::columnCount(const QModelIndex& parent) const
-{
+int EntryListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : std::max(1, headingCount());
 }
 
-QVariant EntryListModel::data(const QModelIndex& index, int role) const
-{
+QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() != 0 || index.row() >= m_entries.size()) {
         return {};
     }
@@ -116,16 +103,14 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_headings.size()) {
         return m_headings.at(section);
     }
     return {};
 }
 
-void EntryListModel::checkPosition(qsizetype position) const
-{
+void EntryListModel::checkPosition(qsizetype position) const {
     if (position < 1 || position > m_entries.size()) {
         throw AppError(QStringLiteral("Index out of bounds: entry %1 of a list of %2")
                            .arg(position)

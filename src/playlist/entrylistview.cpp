@@ -9,8 +9,7 @@ namespace Brindlecue {
 
 EntryListView::EntryListView(EntryListModel& model, QWidget* parent)
     : QTreeView(parent)
-    , m_model(model)
-{
+    , m_model(model) {
     setModel(&model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -24,21 +23,19 @@ EntryListView::EntryListView(EntryListModel& model, QWidget* parent)
     header()->setMinimumSectionSize(1);
     header()->setSectionsMovable(false);
 
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                m_model.select(current.isValid() ? current.row() + 1 : 0);
-            });
+    connect(
+        selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) { m_model.select(current.isValid() ? current.row() + 1 : 0); });
     connect(&m_model, &EntryListModel::selectionChanged, this, &EntryListView::showModelSelection);
 }
 
-void EntryListView::setColumnWidthTwips(int column, int twips)
-{
+void EntryListView::setColumnWidthTwips(int column, int twips) {
     setColumnWidth(column, std::max(1, Twips::toPixels(twips)));
 }
 
-void EntryListView::showModelSelection(qsizetype position)
-{
-    const QModelIndex wanted = position > 0 ? m_model.index(static_cast<int>(position - 1), 0) : QModelIndex();
+void EntryListView::showModelSelection(qsizetype position) {
+    const QModelIndex wanted =
+        position > 0 ? m_model.index(static_cast<int>(position - 1), 0) : QModelIndex();
     if (wanted == selectionModel()->currentIndex()) {
         return;
     }
@@ -47,7 +44,8 @@ void EntryListView::showModelSelection(qsizetype position)
         selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
         return;
     }
-    selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(wanted,
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 } // namespace Brindlecue

@@ -4,8 +4,7 @@ namespace Brindlecue::ListFormats {
 
 namespace {
 
-QString joinWith(const QStringList& entries, QLatin1String separator)
-{
+QString joinWith(const QStringList& entries, QLatin1String separator) {
     qsizetype size = 0;
     for (const QString& entry : entries) {
         size += entry.size() + separator.size();
@@ -24,28 +23,24 @@ constexpr qsizetype MaxRejoinedPieces = 32;
 
 } // namespace
 
-QString joinFiles(const QStringList& entries)
-{
+QString joinFiles(const QStringList& entries) {
     return joinWith(entries, QLatin1String(FileSeparator));
 }
 
-QString joinFolders(const QStringList& entries)
-{
+QString joinFolders(const QStringList& entries) {
     return joinWith(entries, QLatin1String(FolderSeparator));
 }
 
-QStringList splitFiles(const QString& text)
-{
+QStringList splitFiles(const QString& text) {
     return text.split(QLatin1String(FileSeparator), Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
-QStringList splitFolders(const QString& text)
-{
+QStringList splitFolders(const QString& text) {
     return text.split(QLatin1String(FolderSeparator), Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
-QStringList rejoinFolderPieces(const QStringList& pieces, const std::function<bool(const QString&)>& isFolder)
-{
+QStringList rejoinFolderPieces(const QStringList& pieces,
+                               const std::function<bool(const QString&)>& isFolder) {
     QStringList result;
     result.reserve(pieces.size());
     for (qsizetype i = 0; i < pieces.size(); ++i) {

@@ -22,6 +22,7 @@ QStringList splitFolders(const QString& text);
 // A folder whose path holds ";" was stored whole but splits into several pieces.
 // Where a piece alone names no folder and joining it with the following pieces
 // (by ";") names an existing folder, those pieces become one again.
-QStringList rejoinFolderPieces(const QStringList& pieces, const std::function<bool(const QString&)>& isFolder);
+QStringList rejoinFolderPieces(const QStringList& pieces,
+                               const std::function<bool(const QString&)>& isFolder);
 
 } // namespace Brindlecue::ListFormats

@@ -25,15 +25,13 @@ struct DirCloser {
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
-QByteArray nativePath(const QString& path)
-{
+QByteArray nativePath(const QString& path) {
     return QFile::encodeName(path);
 }
 
 } // namespace
 
-bool PathExists(const QString& path)
-{
+bool PathExists(const QString& path) {
     if (path.isEmpty()) {
         return false;
     }
@@ -41,8 +39,7 @@ bool PathExists(const QString& path)
     return ::stat(nativePath(path).constData(), &info) == 0;
 }
 
-bool IsFolder(const QString& path)
-{
+bool IsFolder(const QString& path) {
     if (path.isEmpty()) {
         return false;
     }
@@ -50,8 +47,7 @@ bool IsFolder(const QString& path)
     return ::stat(nativePath(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool FileExists(const QString& path)
-{
+bool FileExists(const QString& path) {
     if (path.isEmpty()) {
         return false;
     }
@@ -65,8 +61,7 @@ bool FileExists(const QString& path)
     return isFile;
 }
 
-QString NormalizePath(const QString& path)
-{
+QString NormalizePath(const QString& path) {
     QString result;
     result.reserve(path.size());
     for (qsizetype i = 0; i < path.size(); ++i) {
@@ -78,8 +73,7 @@ QString NormalizePath(const QString& path)
     return result;
 }
 
-QStringList ListFiles(const QString& folder, const QString& pattern)
-{
+QStringList ListFiles(const QString& folder, const QString& pattern) {
     if (pattern.isEmpty()) {
         throw AppError(QStringLiteral("Bad file name or number: empty file pattern"));
     }
@@ -88,9 +82,8 @@ QStringList ListFiles(const QString& folder, const QString& pattern)
         base.append(QLatin1Char('/'));
     }
     const QString wildcard = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
-    const QRegularExpression matcher(
-        QRegularExpression::wildcardToRegularExpression(wildcard),
-        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression matcher(QRegularExpression::wildcardToRegularExpression(wildcard),
+                                     QRegularExpression::CaseInsensitiveOption);
 
     QStringList names;
     const DirHandle dir(::opendir(nativePath(base).constData()));
@@ -114,8 +107,7 @@ QStringList ListFiles(const QString& folder, const QString& pattern)
     return names;
 }
 
-bool ListContainsText(const EntryListModel& list, const QString& text)
-{
+bool ListContainsText(const EntryListModel& list, const QString& text) {
     bool found = false;
     for (const QString& entry : list.entries()) {
         if (entry == text) {
@@ -125,8 +117,7 @@ bool ListContainsText(const EntryListModel& list, const QString& text)
     return found;
 }
 
-void sortNaturally(QStringList& names)
-{
+void sortNaturally(QStringList& names) {
     // The C locale's collator compares code points only; a file manager there still sorts naturally.
     const QLocale system = QLocale::system();
     QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);

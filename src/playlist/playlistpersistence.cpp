@@ -8,69 +8,72 @@
 
 namespace Brindlecue::PlaylistPersistence {
 
-void restoreFiles(ReportingOperation& op, const SettingsStore& store, EntryListModel& files)
-{
-    const QString text = op.value(142, [&] { return store.read(QLatin1String(SettingsKeys::Files), QString()); },
-                                  QString());
+void restoreFiles(ReportingOperation& op, const SettingsStore& store, EntryListModel& files) {
+    const QString text = op.value(
+        142, [&] { return store.read(QLatin1String(SettingsKeys::Files), QString()); }, QString());
     if (!op.test(144, [&] { return !text.isEmpty(); })) {
         return;
     }
-    const QStringList pieces = op.value(146, [&] { return ListFormats::splitFiles(text); }, QStringList());
+    const QStringList pieces = op.value(
+        146, [&] { return ListFormats::splitFiles(text); }, QStringList());
     QStringList restored;
-    op.forEach(148, [&] { return pieces.size(); }, [&](qsizetype position) {
-        if (position > pieces.size()) {
-            return;
-        }
-        const QString& piece = pieces.at(position - 1);
-        if (!op.test(150, [&] { return !piece.trimmed().isEmpty(); })) {
-            return;
-        }
-        if (!op.test(152, [&] { return PathTests::PathExists(piece); })) {
-            return;
-        }
-        op.step(154, [&] { restored.append(piece); });
-    });
+    op.forEach(
+        148, [&] { return pieces.size(); },
+        [&](qsizetype position) {
+            if (position > pieces.size()) {
+                return;
+            }
+            const QString& piece = pieces.at(position - 1);
+            if (!op.test(150, [&] { return !piece.trimmed().isEmpty(); })) {
+                return;
+            }
+            if (!op.test(152, [&] { return PathTests::PathExists(piece); })) {
+                return;
+            }
+            op.step(154, [&] { restored.append(piece); });
+        });
     // Added in one go: a list of 300,000 entries must not be announced to the view row by row.
     op.step(154, [&] { files.addAll(restored); });
 }
 
-void restoreFolders(ReportingOperation& op, const SettingsStore& store, EntryListModel& folders)
-{
-    const bool stored = op.test(158, [&] {
-        return !store.read(QLatin1String(SettingsKeys::ListView3), QString()).isEmpty();
-    });
+void restoreFolders(ReportingOperation& op, const SettingsStore& store, EntryListModel& folders) {
+    const bool stored = op.test(
+        158, [&] { return !store.read(QLatin1String(SettingsKeys::ListView3), QString()).isEmpty(); });
     if (!stored) {
         return;
     }
-    const QStringList pieces = op.value(160, [&] {
-        return ListFormats::rejoinFolderPieces(
-            ListFormats::splitFolders(store.read(QLatin1String(SettingsKeys::ListView3), QString())),
-            PathTests::IsFolder);
-    }, QStringList());
+    const QStringList pieces = op.value(
+        160,
+        [&] {
+            return ListFormats::rejoinFolderPieces(
+                ListFormats::splitFolders(store.read(QLatin1String(SettingsKeys::ListView3), QString())),
+                PathTests::IsFolder);
+        },
+        QStringList());
     QStringList restored;
-    op.forEach(162, [&] { return pieces.size(); }, [&](qsizetype position) {
-        if (position > pieces.size()) {
-            return;
-        }
-        const QString& piece = pieces.at(position - 1);
-        if (!op.test(164, [&] { return !piece.trimmed().isEmpty(); })) {
-            return;
-        }
-        op.step(166, [&] { restored.append(piece); });
-    });
+    op.forEach(
+        162, [&] { return pieces.size(); },
+        [&](qsizetype position) {
+            if (position > pieces.size()) {
+                return;
+            }
+            const QString& piece = pieces.at(position - 1);
+            if (!op.test(164, [&] { return !piece.trimmed().isEmpty(); })) {
+                return;
+            }
+            op.step(166, [&] { restored.append(piece); });
+        });
     op.step(166, [&] { folders.addAll(restored); });
 }
 
-void saveFiles(ReportingOperation& op, SettingsStore& store, const EntryListModel& files)
-{
+void saveFiles(ReportingOperation& op, SettingsStore& store, const EntryListModel& files) {
     QString text;
     op.step(108, [&] { text.clear(); });
     op.step(110, [&] { text = ListFormats::joinFiles(files.entries()); });
     op.step(116, [&] { store.write(QLatin1String(SettingsKeys::Files), text); });
 }
 
-void saveFolders(ReportingOperation& op, SettingsStore& store, const EntryListModel& folders)
-{
+void saveFolders(ReportingOperation& op, SettingsStore& store, const EntryListModel& folders) {
     QString text;
     op.step(118, [&] { text.clear(); });
     op.step(120, [&] { text = ListFormats::joinFolders(folders.entries()); });

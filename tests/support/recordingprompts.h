@@ -17,19 +17,19 @@ public:
         Icon icon;
     };
 
-    void message(const QString& title, const QString& text, Icon icon) override { boxes.append({title, text, icon}); }
-    Answer askYesNo(const QString& title, const QString& text) override
-    {
+    void message(const QString& title, const QString& text, Icon icon) override {
+        boxes.append({title, text, icon});
+    }
+    Answer askYesNo(const QString& title, const QString& text) override {
         boxes.append({title, text, Icon::Question});
         return yesNoAnswers.isEmpty() ? Answer::No : yesNoAnswers.dequeue();
     }
-    QString browseForFolder(const QString& title, const QString& startFolder) override
-    {
+    QString browseForFolder(const QString& title, const QString& startFolder) override {
         folderDialogs.append({title, startFolder});
         return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
     }
-    QStringList openFileNames(const QString& title, const QString& startFolder, const QString& filter) override
-    {
+    QStringList openFileNames(const QString& title, const QString& startFolder,
+                              const QString& filter) override {
         fileDialogs.append({title, startFolder, filter});
         return fileAnswers.isEmpty() ? QStringList() : fileAnswers.dequeue();
     }

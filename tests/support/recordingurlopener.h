@@ -10,8 +10,7 @@ namespace Brindlecue::Testing {
 
 class RecordingUrlOpener : public UrlOpener {
 public:
-    bool open(const QUrl& url) override
-    {
+    bool open(const QUrl& url) override {
         opened.append(url);
         return true;
     }
