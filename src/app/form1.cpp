@@ -26,6 +26,7 @@ namespace {
 
 constexpr int ClientWidthTwips = 15960;
 constexpr int ClientHeightTwips = 5010;
+constexpr int StatusLineHeight = 22;
 
 QFont windowFont() {
     QFont font(QStringLiteral("Arial"));
@@ -62,7 +63,7 @@ Form1::~Form1() = default;
 
 void Form1::createControls() {
     setFont(windowFont());
-    setFixedSize(Twips::toPixels(ClientWidthTwips), Twips::toPixels(ClientHeightTwips));
+    setFixedSize(Twips::toPixels(ClientWidthTwips), Twips::toPixels(ClientHeightTwips) + StatusLineHeight);
 
     ListView1 = new EntryListModel(this);
     ListView2 = new EntryListModel(this);
@@ -142,6 +143,13 @@ void Form1::createControls() {
          std::initializer_list<QWidget*>{Frame1, Frame3, Frame4, Option1, Option2, Label2, Label3}) {
         setWhiteBackground(widget);
     }
+
+    StatusLine = new QLabel(this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setGeometry(Twips::toPixels(120), Twips::toPixels(ClientHeightTwips),
+                            Twips::toPixels(ClientWidthTwips - 240), StatusLineHeight - 2);
+    StatusLine->setTextFormat(Qt::PlainText);
+    StatusLine->setFont(QFont(QStringLiteral("Arial"), 9));
 
     tmrTimer = new QTimer(this);
     tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
@@ -234,6 +242,24 @@ void Form1::setOptionValue(QRadioButton* option, bool value) {
     group->setExclusive(false);
     option->setChecked(false);
     group->setExclusive(true);
+}
+
+void Form1::setMousePointer(int value)
+{
+    m_mousePointer = value;
+    if (value == BusyPointer) {
+        setCursor(Qt::WaitCursor);
+    } else if (value == CustomPointer) {
+        setCursor(customPointer.value_or(QCursor(Qt::PointingHandCursor)));
+    } else {
+        unsetCursor();
+    }
+}
+
+void Form1::showStatus(const QString& text)
+{
+    StatusLine->setText(StatusLine->fontMetrics().elidedText(text, Qt::ElideMiddle, StatusLine->width()));
+    StatusLine->setToolTip(text);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

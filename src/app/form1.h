@@ -98,8 +98,23 @@ public:
 
     // Playback state owned by the window.
     bool KeepSelection = false;
+    qsizetype ClickedIndex = 0;
+    bool IsPlaying = false;
+    qint64 IntroEnd = 0;
     // The window's custom pointer image (the hand), when its file was found.
     std::optional<QCursor> customPointer;
+
+    // The window's pointer setting: 0 default arrow, 1 arrow, 11 busy, 99 the custom image.
+    // 11 doubles as the busy flag of long work (scans, rebuilds).
+    int MousePointer() const { return m_mousePointer; }
+    void setMousePointer(int value);
+    bool isBusy() const { return m_mousePointer == BusyPointer; }
+    static constexpr int BusyPointer = 11;
+    static constexpr int CustomPointer = 99;
+
+    // A line under the designed controls for progress and playback news; never covers them.
+    QLabel* StatusLine = nullptr;
+    void showStatus(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,6 +128,7 @@ private:
     Services m_services;
     ErrorReport m_errorReport;
     bool m_closing = false;
+    int m_mousePointer = 0;
 };
 
 } // namespace Brindlecue
