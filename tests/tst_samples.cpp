@@ -107,6 +107,15 @@ private slots:
             plain);
     }
 
+    void everyScrambledCodeSurvivesTheSettingsFile() {
+        QString allCodes;
+        for (char16_t code = 1; code <= 255; ++code) {
+            allCodes.append(QChar(code));
+        }
+        SettingsStore().write(QLatin1String(SettingsKeys::Snapshot), allCodes);
+        QCOMPARE(SettingsStore().read(QLatin1String(SettingsKeys::Snapshot), QString()), allCodes);
+    }
+
     void badTextsFailClearly_data() {
         QTest::addColumn<bool>("scramble");
         QTest::addColumn<QString>("text");
