@@ -10,6 +10,7 @@
 #include "support/recordingprompts.h"
 #include "support/recordingurlopener.h"
 #include "ui/cursorfile.h"
+#include "ui/skinframework.h"
 #include "ui/textscrambling.h"
 
 #include <QDir>
@@ -61,6 +62,11 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The controls a skin gives the button-face colour.
+QList<const QWidget*> recolouredControls(const Form1& form) {
+    return {form.Frame1, form.Frame3, form.Frame4, form.Label2, form.Label3, form.Option1, form.Option2};
+}
+
 QColor background(const QWidget* widget) {
     return widget->palette().color(QPalette::Window);
 }
@@ -88,9 +94,7 @@ private slots:
         const Window w(folder.path());
         const QColor expected =
             withSkin ? QGuiApplication::palette().color(QPalette::Button) : QColor(Qt::white);
-        for (const QWidget* control : std::initializer_list<const QWidget*>{
-                 w.form->Frame1, w.form->Frame3, w.form->Frame4, w.form->Label2, w.form->Label3,
-                 w.form->Option1, w.form->Option2}) {
+        for (const QWidget* control : recolouredControls(*w.form)) {
             QCOMPARE(background(control), expected);
         }
         // The lists, the slider and the text box keep their own look.
@@ -103,6 +107,59 @@ private slots:
         QVERIFY(w.prompts.boxes.isEmpty());
     }
 
+    void skinUrlsPointIntoTheSkinsFolder_data() {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("fromResourceFolder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("relative, skin's folder")
+            << "url(images/knob.png)" << false << "url(\"SKIN/images/knob.png\")";
+        QTest::newRow("quoted, resource folder") << "url( 'knob.png' )" << true << "url(\"RES/knob.png\")";
+        QTest::newRow("absolute stays") << "url(/usr/share/knob.png)" << false << "url(/usr/share/knob.png)";
+        QTest::newRow("Qt resource stays") << "url(:/knob.png)" << false << "url(:/knob.png)";
+    }
+    void skinUrlsPointIntoTheSkinsFolder() {
+        QFETCH(QString, reference);
+        QFETCH(bool, fromResourceFolder);
+        QFETCH(QString, expected);
+        const QTemporaryDir skinFolder;
+        const QTemporaryDir resources;
+        const QString path = skinFolder.filePath(QStringLiteral("o.cjs"));
+        writeFile(path, QStringLiteral("QSlider::handle { image: %1; }").arg(reference).toUtf8());
+        SkinFramework framework;
+        framework.LoadSkin(path, fromResourceFolder ? resources.path() : QString());
+        expected.replace(QStringLiteral("SKIN"), skinFolder.path())
+            .replace(QStringLiteral("RES"), resources.path());
+        QCOMPARE(framework.styleSheet(), QStringLiteral("QSlider::handle { image: %1; }").arg(expected));
+    }
+
+    void skinGoesWhereItsSwitchesSay_data() {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("skinDialogs");
+        QTest::newRow("window and its dialogs") << true << true;
+        QTest::newRow("the window's controls only") << true << false;
+        QTest::newRow("switched off") << false << true;
+    }
+    void skinGoesWhereItsSwitchesSay() {
+        QFETCH(bool, enabled);
+        QFETCH(bool, skinDialogs);
+        const QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("o.cjs"));
+        writeFile(path, "QPushButton { color: red; }");
+        QWidget window;
+        auto* button = new QPushButton(&window);
+        auto* dialog = new QWidget(&window, Qt::Dialog);
+
+        SkinFramework framework;
+        framework.LoadSkin(path, QString());
+        framework.setEnabled(enabled);
+        framework.setSkinDialogs(skinDialogs);
+        framework.ApplyWindow(window);
+        const QString sheet = QStringLiteral("QPushButton { color: red; }");
+        QCOMPARE(window.styleSheet(), enabled && skinDialogs ? sheet : QString());
+        QCOMPARE(button->styleSheet(), enabled && !skinDialogs ? sheet : QString());
+        QCOMPARE(dialog->styleSheet(), QString());
+    }
+
     void shippedFilesAreFoundAndRead() {
         // The shipped skin parses without a word from Qt's style sheet reader.
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
@@ -111,7 +168,9 @@ private slots:
         QVERIFY(!w.form->grab().isNull());
         QVERIFY(w.prompts.boxes.isEmpty());
         QVERIFY(w.form->styleSheet().contains(QStringLiteral("QPushButton")));
-        QCOMPARE(background(w.form->Label2), QGuiApplication::palette().color(QPalette::Button));
+        for (const QWidget* control : recolouredControls(*w.form)) {
+            QCOMPARE(background(control), QGuiApplication::palette().color(QPalette::Button));
+        }
 
         QVERIFY(w.form->customPointer.has_value());
         QCOMPARE(w.form->customPointer->hotSpot(), QPoint(11, 2));

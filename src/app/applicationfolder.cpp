@@ -21,7 +21,7 @@ QString locate(const QString& executableFolder) {
         return executableFolder;
     }
     // Set by the build: the data folder seen from the folder the program is installed in.
-    const QString installed = QDir::cleanPath(beside.filePath(QStringLiteral(BRINDLECUE_DATA_FROM_BINARY)));
+    QString installed = QDir::cleanPath(beside.filePath(QStringLiteral(BRINDLECUE_DATA_FROM_BINARY)));
     if (QFileInfo(installed).isDir()) {
         return installed;
     }
