@@ -29,8 +29,9 @@ public:
 
     // Adds each recorded path that exists and that `list` does not hold yet, in recorded order,
     // without a message for the missing ones; then always asks whether to open the samples
-    // folder, and on Yes opens it in the file manager. Throws AppError when "Snapshot" is damaged
-    // (after asking nothing) or when no program could open the folder.
+    // folder, and on Yes opens it in the file manager. Throws AppError, before adding or asking
+    // anything, when "Snapshot" is damaged (the value is kept); and when no program could open
+    // the folder.
     void LoadSamples(EntryListModel& list, Prompts& prompts, UrlOpener& opener) const;
 
     static QString question();
