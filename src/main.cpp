@@ -1,3 +1,4 @@
+#include "app/applicationfolder.h"
 #include "app/applicationtitle.h"
 #include "app/form1.h"
 #include "app/homepage.h"
@@ -24,8 +25,8 @@ int main(int argc, char* argv[]) {
         prompts.message(applicationTitle(QLatin1String(ProductName)), *kept, Prompts::Icon::Warning);
     }
 
-    Form1 form(
-        {prompts, urlOpener, settings, HomePage::timeSeededSource(), QApplication::applicationDirPath()});
+    Form1 form({prompts, urlOpener, settings, HomePage::timeSeededSource(),
+                ApplicationFolder::locate(QApplication::applicationDirPath())});
     prompts.setWindow(&form);
 
     TerminationWatcher termination;

@@ -2,6 +2,7 @@
 // example entries in the lists. Runs with the user's settings untouched: it keeps
 // its settings in a temporary folder.
 
+#include "app/applicationfolder.h"
 #include "app/form1.h"
 #include "app/settingsstore.h"
 #include "platform/desktopurlopener.h"
@@ -26,7 +27,9 @@ int main(int argc, char* argv[]) {
     WidgetPrompts prompts;
     DesktopUrlOpener opener;
     SettingsStore settings(settingsDir.filePath(QStringLiteral("Tarnwick.ini")));
-    Form1 form({prompts, opener, settings, [] { return 0.5; }, QApplication::applicationDirPath()});
+    // The built program's folder, with the skin, pointers and samples beside it.
+    Form1 form({prompts, opener, settings, [] { return 0.5; },
+                ApplicationFolder::locate(QStringLiteral(BRINDLECUE_PROGRAM_FOLDER))});
     form.Form_Load();
     form.ListView1->addAll({QStringLiteral("/home/dj/Crates/Warm-up/01 - Night Drive.mp3"),
                             QStringLiteral("/home/dj/Crates/Warm-up/02 - Low Tide (Extended Mix).mp3"),

@@ -2,6 +2,7 @@
 
 #include "app/applicationtitle.h"
 #include "app/apperror.h"
+#include "app/reportingoperation.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "app/twips.h"
@@ -9,6 +10,9 @@
 #include "playback/playbacksettings.h"
 #include "playlist/entrylistmodel.h"
 #include "playlist/entrylistview.h"
+#include "ui/helpmessage.h"
+#include "ui/pointerfeedback.h"
+#include "ui/samplefiles.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -173,6 +177,9 @@ void Form1::connectEvents() {
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(Slider1, &QSlider::valueChanged, this, [this] { Slider1_Change(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
+    connect(PushButton9, &QPushButton::clicked, this, [this] { PushButton9_Click(); });
+    PointerFeedback::install(*this);
 }
 
 template <class F> void Form1::handle(F&& body) {
@@ -229,6 +236,24 @@ void Form1::Timer1_Timer() {
     Timer1->stop();
 }
 
+void Form1::PushButton3_Click() {
+    ReportingOperation op(m_errorReport, ReportingOperation::path(QStringLiteral("Form1"),
+                                                                  QStringLiteral("PushButton3_Click")));
+    op.step(100, [this] {
+        SampleFiles(m_services.settings, m_services.applicationFolder)
+            .LoadSamples(*ListView1, m_services.prompts, m_services.urlOpener);
+    });
+    op.step(110, [] {
+        // The play list is rebuilt here (CorrelateListviewsWrapper) once the rebuild exists.
+    });
+}
+
+void Form1::PushButton9_Click() {
+    ReportingOperation op(m_errorReport, ReportingOperation::path(QStringLiteral("Form1"),
+                                                                  QStringLiteral("PushButton9_Click")));
+    op.step(100, [this] { HelpMessage::show(m_services.prompts); });
+}
+
 void Form1::setOptionValue(QRadioButton* option, bool value) {
     if (option->isChecked() == value) {
         return;
@@ -244,8 +269,7 @@ void Form1::setOptionValue(QRadioButton* option, bool value) {
     group->setExclusive(true);
 }
 
-void Form1::setMousePointer(int value)
-{
+void Form1::setMousePointer(int value) {
     m_mousePointer = value;
     if (value == BusyPointer) {
         setCursor(Qt::WaitCursor);
@@ -256,8 +280,7 @@ void Form1::setMousePointer(int value)
     }
 }
 
-void Form1::showStatus(const QString& text)
-{
+void Form1::showStatus(const QString& text) {
     StatusLine->setText(StatusLine->fontMetrics().elidedText(text, Qt::ElideMiddle, StatusLine->width()));
     StatusLine->setToolTip(text);
 }

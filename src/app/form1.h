@@ -55,6 +55,9 @@ public:
     void Text1_Change();
     void Slider1_Change();
     void Timer1_Timer();
+    // "Load Sample/Example Files" and "Help".
+    void PushButton3_Click();
+    void PushButton9_Click();
 
     // Sets an option button without the other one taking its place; true runs its click handler.
     void setOptionValue(QRadioButton* option, bool value);

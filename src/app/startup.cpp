@@ -11,12 +11,14 @@
 #include "playlist/entrylistview.h"
 #include "playlist/pathtests.h"
 #include "playlist/playlistpersistence.h"
+#include "ui/cursorfile.h"
+#include "ui/samplefiles.h"
+#include "ui/skin.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -37,9 +39,7 @@ void run(Form1& form) {
                           ReportingOperation::path(QStringLiteral("Form1"), QStringLiteral("Form_Load")));
     SettingsStore& settings = form.services().settings;
 
-    op.step(100, [] {
-        // The skin is applied here once the program ships one.
-    });
+    op.step(100, [&] { Skin::apply(form, form.services().applicationFolder); });
     op.step(102, [&] {
         form.setWindowTitle(QLatin1String(ProductName));
         const QString icon = inApplicationFolder(form, QStringLiteral("brindlecue.png"));
@@ -51,19 +51,19 @@ void run(Form1& form) {
     const QString handPointer = inApplicationFolder(form, QStringLiteral("HAND-M.CUR"));
     const bool hasHandPointer = op.test(104, [&] { return PathTests::PathExists(handPointer); });
     if (hasHandPointer) {
-        op.step(106, [&] {
-            const QPixmap image(handPointer);
-            if (!image.isNull()) {
-                form.customPointer = QCursor(image);
-            }
-        });
+        op.step(106, [&] { form.customPointer = CursorFile::read(handPointer); });
     }
+    const SampleFiles samples(settings, form.services().applicationFolder);
     op.step(108, [&] {
         HomePage::maybeOpen(form.services().random, form.services().urlOpener);
-        // The first-run record of the sample files runs here when "Snapshot" is empty.
+        if (!samples.isRecorded()) {
+            samples.RecordSampleList();
+        }
     });
-    op.step(126, [] {
-        // ... and once more here if its first run left "Snapshot" empty.
+    op.step(126, [&] {
+        if (!samples.isRecorded()) {
+            samples.RecordSampleList();
+        }
     });
     op.step(128, [] {
         // The media player is created here.

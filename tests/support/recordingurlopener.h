@@ -12,9 +12,11 @@ class RecordingUrlOpener : public UrlOpener {
 public:
     bool open(const QUrl& url) override {
         opened.append(url);
-        return true;
+        return succeeds;
     }
     QList<QUrl> opened;
+    // What open() answers: false stands for a desktop with no program for the address.
+    bool succeeds = true;
 };
 
 } // namespace Brindlecue::Testing
