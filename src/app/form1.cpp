@@ -9,6 +9,9 @@
 #include "playback/playbacksettings.h"
 #include "playlist/entrylistmodel.h"
 #include "playlist/entrylistview.h"
+#include "playlist/listcorrelation.h"
+#include "playlist/listinteraction.h"
+#include "playlist/playlistcommands.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -173,9 +176,51 @@ void Form1::connectEvents() {
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(Slider1, &QSlider::valueChanged, this, [this] { Slider1_Change(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+
+    m_listCorrelation = new ListCorrelation(*this);
+    new ListInteraction(*this);
+    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Click(); });
+    connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
+    connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
+    connect(PushButton10, &QPushButton::clicked, this, [this] { PushButton10_Click(); });
+    connect(PushButton11, &QPushButton::clicked, this, [this] { PushButton11_Click(); });
+    connect(PushButton15, &QPushButton::clicked, this, [this] { PushButton15_Click(); });
+    connect(PushButton21, &QPushButton::clicked, this, [this] { PushButton21_Click(); });
 }
 
-template <class F> void Form1::handle(F&& body) {
+void Form1::CorrelateListviewsWrapper() {
+    m_listCorrelation->CorrelateListviewsWrapper();
+}
+
+void Form1::PushButton2_Click() {
+    PlaylistCommands::PushButton2_Click(*this);
+}
+
+void Form1::PushButton3_Click() {
+    PlaylistCommands::PushButton3_Click(*this);
+}
+
+void Form1::PushButton5_Click() {
+    PlaylistCommands::PushButton5_Click(*this);
+}
+
+void Form1::PushButton10_Click() {
+    PlaylistCommands::PushButton10_Click(*this);
+}
+
+void Form1::PushButton11_Click() {
+    PlaylistCommands::PushButton11_Click(*this);
+}
+
+void Form1::PushButton15_Click() {
+    PlaylistCommands::PushButton15_Click(*this);
+}
+
+void Form1::PushButton21_Click() {
+    PlaylistCommands::PushButton21_Click(*this);
+}
+
+void Form1::handle(const std::function<void()>& body) {
     try {
         body();
     } catch (const AppError& error) {
@@ -244,8 +289,7 @@ void Form1::setOptionValue(QRadioButton* option, bool value) {
     group->setExclusive(true);
 }
 
-void Form1::setMousePointer(int value)
-{
+void Form1::setMousePointer(int value) {
     m_mousePointer = value;
     if (value == BusyPointer) {
         setCursor(Qt::WaitCursor);
@@ -256,8 +300,7 @@ void Form1::setMousePointer(int value)
     }
 }
 
-void Form1::showStatus(const QString& text)
-{
+void Form1::showStatus(const QString& text) {
     StatusLine->setText(StatusLine->fontMetrics().elidedText(text, Qt::ElideMiddle, StatusLine->width()));
     StatusLine->setToolTip(text);
 }
