@@ -73,7 +73,8 @@ bool ListInteraction::fileListEvent(QEvent* event) {
     case QEvent::MouseButtonRelease:
         m_dragActive = false;
         m_form.ListView1View->viewport()->setCursor(Qt::ArrowCursor);
-        if (!std::exchange(m_releaseEndsDoubleClick, false)) {
+        if (!std::exchange(m_releaseEndsDoubleClick, false) &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             clickToPlay();
         }
         return false;
