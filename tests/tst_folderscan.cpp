@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace Brindlecue;
 using Testing::FolderTree;
 using Testing::RecordingPrompts;
@@ -88,6 +90,20 @@ private slots:
         scan.run({tree.folder("gone"), tree.folder("keep")},
                  [&] { QDir(tree.path("gone")).removeRecursively(); });
         QCOMPARE(scan.folders, QStringList({tree.folder("keep"), tree.folder("keep/sub")}));
+        QVERIFY(scan.prompts.boxes.isEmpty());
+    }
+
+    void aFolderThatCannotBeReadIsDroppedSilently() {
+        if (::geteuid() == 0) {
+            QSKIP("Running as root, every folder can be read; the vanishing folder covers the removal.");
+        }
+        FolderTree tree;
+        QVERIFY(tree.make({"locked/sub/", "open/"}));
+        QVERIFY(QFile::setPermissions(tree.path("locked"), {}));
+        Scan scan;
+        scan.run({tree.folder("locked"), tree.folder("open")});
+        QFile::setPermissions(tree.path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(scan.folders, QStringList({tree.folder("open")}));
         QVERIFY(scan.prompts.boxes.isEmpty());
     }
 

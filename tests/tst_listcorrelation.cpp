@@ -39,6 +39,21 @@ private slots:
         QVERIFY(w.prompts.boxes.isEmpty());
     }
 
+    void oddFileNames() {
+        FolderTree tree;
+        const QString longName =
+            QStringLiteral("long") + QString(200, QLatin1Char('x')) + QStringLiteral(".mp3");
+        QVERIFY(tree.make({"O/a b ; c | d.mp3", "O/line\nbreak.mp3", "O/" + longName}));
+        // A name the encoding cannot carry has no path that leads back to it: left out, quietly.
+        QVERIFY(tree.makeRawFile("O/bad\xff.mp3"));
+        TestWindow w;
+        w.form->ListView3->add(tree.folder("O"));
+        w.form->CorrelateListviewsWrapper();
+        QCOMPARE(w.playList(), QStringList({tree.path("O/a b ; c | d.mp3"), tree.path("O/line\nbreak.mp3"),
+                                            tree.path("O/" + longName)}));
+        QVERIFY(w.prompts.boxes.isEmpty());
+    }
+
     void foldersThatGiveNothing_data() {
         QTest::addColumn<QString>("entry");
         QTest::newRow("vanished folder") << "missing/";

@@ -142,6 +142,10 @@ private slots:
         w.form->PushButton10->click();
         QVERIFY(w.folderList().isEmpty());
         QVERIFY(w.playList().isEmpty());
+        // "Load Sample/Example Files" ends with a rebuild as well.
+        markPlayList(w);
+        w.form->PushButton3->click();
+        QVERIFY(rebuilt(w));
     }
 
     void clearingTheFileListDuringAScanKeepsIt() {

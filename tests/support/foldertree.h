@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,11 @@ public:
     // A symbolic link at `relative` pointing to `target` (as written, e.g. "..").
     bool link(const QString& relative, const QByteArray& target) const {
         return ::symlink(target.constData(), QFile::encodeName(path(relative)).constData()) == 0;
+    }
+    // An empty file whose name is the given bytes, which need not be valid UTF-8.
+    bool makeRawFile(const QByteArray& name) const {
+        const int fd = ::open((QFile::encodeName(root()) + '/' + name).constData(), O_CREAT | O_WRONLY, 0644);
+        return fd >= 0 && ::close(fd) == 0;
     }
     // A folder whose name is the given bytes, which need not be valid UTF-8.
     bool makeRawFolder(const QByteArray& name) const {
