@@ -31,6 +31,10 @@ std::optional<QStringList> droppedPaths(const QMimeData* data) {
     return paths;
 }
 
+// Steps: 100 the loop over the dropped paths, 102 the folder test, 104 filling the folder
+// collection, 106 the scan, 108 to 118 the files of the scanned folders (112 listing, 114
+// the "~" test, 116 joining, 118 the tests and the add), 120 adding a dropped file, 124 the
+// rebuild.
 void ListView1_OLEDragDrop(Form1& form, const QStringList& paths) {
     ReportingOperation op(
         form.errorReport(),
@@ -56,6 +60,8 @@ void ListView1_OLEDragDrop(Form1& form, const QStringList& paths) {
     op.step(124, [&] { form.CorrelateListviewsWrapper(); });
 }
 
+// Steps: 100 the loop over the dropped paths, 102 the folder test, 104 adding the folder, 106
+// the rebuild.
 void ListView3_OLEDragDrop(Form1& form, const QStringList& paths) {
     ReportingOperation op(
         form.errorReport(),
