@@ -10,9 +10,11 @@
 #include "playback/playbacksettings.h"
 #include "playlist/entrylistmodel.h"
 #include "playlist/entrylistview.h"
+#include "playlist/listcorrelation.h"
+#include "playlist/listinteraction.h"
+#include "playlist/playlistcommands.h"
 #include "ui/helpmessage.h"
 #include "ui/pointerfeedback.h"
-#include "ui/samplefiles.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -177,12 +179,53 @@ void Form1::connectEvents() {
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(Slider1, &QSlider::valueChanged, this, [this] { Slider1_Change(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+
+    m_listCorrelation = new ListCorrelation(*this);
+    new ListInteraction(*this);
+    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Click(); });
     connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
+    connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
+    connect(PushButton10, &QPushButton::clicked, this, [this] { PushButton10_Click(); });
+    connect(PushButton11, &QPushButton::clicked, this, [this] { PushButton11_Click(); });
+    connect(PushButton15, &QPushButton::clicked, this, [this] { PushButton15_Click(); });
+    connect(PushButton21, &QPushButton::clicked, this, [this] { PushButton21_Click(); });
     connect(PushButton9, &QPushButton::clicked, this, [this] { PushButton9_Click(); });
     PointerFeedback::install(*this);
 }
 
-template <class F> void Form1::handle(F&& body) {
+void Form1::CorrelateListviewsWrapper() {
+    m_listCorrelation->CorrelateListviewsWrapper();
+}
+
+void Form1::PushButton2_Click() {
+    PlaylistCommands::PushButton2_Click(*this);
+}
+
+void Form1::PushButton3_Click() {
+    PlaylistCommands::PushButton3_Click(*this);
+}
+
+void Form1::PushButton5_Click() {
+    PlaylistCommands::PushButton5_Click(*this);
+}
+
+void Form1::PushButton10_Click() {
+    PlaylistCommands::PushButton10_Click(*this);
+}
+
+void Form1::PushButton11_Click() {
+    PlaylistCommands::PushButton11_Click(*this);
+}
+
+void Form1::PushButton15_Click() {
+    PlaylistCommands::PushButton15_Click(*this);
+}
+
+void Form1::PushButton21_Click() {
+    PlaylistCommands::PushButton21_Click(*this);
+}
+
+void Form1::handle(const std::function<void()>& body) {
     try {
         body();
     } catch (const AppError& error) {
@@ -234,18 +277,6 @@ void Form1::Slider1_Change() {
 void Form1::Timer1_Timer() {
     // The first tick after start-up; the global hot keys are set up from here.
     Timer1->stop();
-}
-
-void Form1::PushButton3_Click() {
-    ReportingOperation op(m_errorReport, ReportingOperation::path(QStringLiteral("Form1"),
-                                                                  QStringLiteral("PushButton3_Click")));
-    op.step(100, [this] {
-        SampleFiles(m_services.settings, m_services.applicationFolder)
-            .LoadSamples(*ListView1, m_services.prompts, m_services.urlOpener);
-    });
-    op.step(110, [] {
-        // The play list is rebuilt here (CorrelateListviewsWrapper) once the rebuild exists.
-    });
 }
 
 void Form1::PushButton9_Click() {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QGroupBox;
@@ -24,6 +25,7 @@ namespace Brindlecue {
 
 class EntryListModel;
 class EntryListView;
+class ListCorrelation;
 class Prompts;
 class SettingsStore;
 class UrlOpener;
@@ -55,9 +57,23 @@ public:
     void Text1_Change();
     void Slider1_Change();
     void Timer1_Timer();
-    // "Load Sample/Example Files" and "Help".
-    void PushButton3_Click();
+    // "Help".
     void PushButton9_Click();
+
+    // Rebuilds the play list from the file list and the folder list; asked for while a
+    // rebuild runs, it runs once more right after it.
+    void CorrelateListviewsWrapper();
+    // The commands of the list buttons (their work lives in playlist/playlistcommands).
+    void PushButton2_Click();
+    void PushButton3_Click();
+    void PushButton5_Click();
+    void PushButton10_Click();
+    void PushButton11_Click();
+    void PushButton15_Click();
+    void PushButton21_Click();
+
+    // Runs a handler that has no error report of its own: a failure is shown, never fatal.
+    void handle(const std::function<void()>& body);
 
     // Sets an option button without the other one taking its place; true runs its click handler.
     void setOptionValue(QRadioButton* option, bool value);
@@ -119,19 +135,23 @@ public:
     QLabel* StatusLine = nullptr;
     void showStatus(const QString& text);
 
+signals:
+    // A click on a file-list entry asks for the start/stop command (PushButton1's); the
+    // clicked entry is in ClickedIndex, and KeepSelection is set.
+    void startStopRequested();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void createControls();
     void connectEvents();
-    // Runs a handler that has no error report of its own: a failure is shown, never fatal.
-    template <class F> void handle(F&& body);
 
     Services m_services;
     ErrorReport m_errorReport;
     bool m_closing = false;
     int m_mousePointer = 0;
+    ListCorrelation* m_listCorrelation = nullptr;
 };
 
 } // namespace Brindlecue

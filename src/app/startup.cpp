@@ -78,9 +78,7 @@ void run(Form1& form) {
     PlaylistPersistence::restoreFiles(op, settings, *form.ListView1);
     PlaylistPersistence::restoreFolders(op, settings, *form.ListView3);
 
-    op.step(170, [] {
-        // The play list is rebuilt from both lists here.
-    });
+    op.step(170, [&] { form.CorrelateListviewsWrapper(); });
     op.step(172, [&] {
         const double value =
             Conversions::strictNumber(settings.read(QLatin1String(SettingsKeys::Option1), 1));

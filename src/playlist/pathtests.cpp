@@ -99,7 +99,17 @@ QStringList ListFiles(const QString& folder, const QString& pattern) {
             continue;
         }
         const QString name = QFile::decodeName(raw);
-        if (matcher.match(name).hasMatch() && FileExists(base + name)) {
+        if (!matcher.match(name).hasMatch()) {
+            continue;
+        }
+        // A regular file needs only the permission check that opening it would make (one call
+        // relative to the open folder: folders of thousands of files list quickly); anything
+        // else (a link, an unknown type, a name the encoding cannot carry, whose path would
+        // not lead back to the file) is opened by its path to see what it is.
+        const bool quickCheck = entry->d_type == DT_REG && QFile::encodeName(name) == QByteArrayView(raw);
+        const bool openable = quickCheck ? ::faccessat(::dirfd(dir.get()), raw, R_OK, AT_EACCESS) == 0
+                                         : FileExists(base + name);
+        if (openable) {
             names.append(name);
         }
     }
