@@ -1,6 +1,7 @@
 #include "app/applicationtitle.h"
 #include "app/form1.h"
 #include "app/homepage.h"
+#include "app/installlayout.h"
 #include "app/settingsrecovery.h"
 #include "app/settingsstore.h"
 #include "platform/desktopurlopener.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(ProductName));
     QApplication::setApplicationDisplayName(applicationTitle(QLatin1String(ProductName)));
+    QGuiApplication::setDesktopFileName(QLatin1String(InstallLayout::DesktopFileName));
 
     WidgetPrompts prompts;
     DesktopUrlOpener urlOpener;
@@ -24,8 +26,8 @@ int main(int argc, char* argv[]) {
         prompts.message(applicationTitle(QLatin1String(ProductName)), *kept, Prompts::Icon::Warning);
     }
 
-    Form1 form(
-        {prompts, urlOpener, settings, HomePage::timeSeededSource(), QApplication::applicationDirPath()});
+    Form1 form({prompts, urlOpener, settings, HomePage::timeSeededSource(),
+                InstallLayout::applicationFolder(QApplication::applicationDirPath())});
     prompts.setWindow(&form);
 
     TerminationWatcher termination;

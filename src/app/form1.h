@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QGroupBox;
@@ -22,6 +23,7 @@ class QTimer;
 
 namespace Brindlecue {
 
+class DesktopIntegration;
 class EntryListModel;
 class EntryListView;
 class Prompts;
@@ -61,6 +63,8 @@ public:
 
     const Services& services() const { return m_services; }
     ErrorReport& errorReport() { return m_errorReport; }
+    // Global hot keys and the MPRIS player.
+    DesktopIntegration& desktop() { return *m_desktop; }
 
     // The lists: the models are the store of the entries.
     EntryListModel* ListView1 = nullptr; // file list
@@ -129,6 +133,7 @@ private:
     ErrorReport m_errorReport;
     bool m_closing = false;
     int m_mousePointer = 0;
+    std::unique_ptr<DesktopIntegration> m_desktop;
 };
 
 } // namespace Brindlecue
