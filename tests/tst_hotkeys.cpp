@@ -2,10 +2,8 @@
 // focus, and the key must reach the right transport command of the window (its button).
 
 #include "app/form1.h"
-#include "app/settingsstore.h"
 #include "support/externaltool.h"
-#include "support/recordingprompts.h"
-#include "support/recordingurlopener.h"
+#include "support/formwindow.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -23,23 +21,11 @@
 #include <memory>
 
 using namespace Brindlecue;
-using Testing::RecordingPrompts;
-using Testing::RecordingUrlOpener;
 using Testing::runTool;
 
 namespace {
 
-struct Window {
-    RecordingPrompts prompts;
-    RecordingUrlOpener opener;
-    SettingsStore settings;
-    std::unique_ptr<Form1> form;
-
-    Window() {
-        form = std::make_unique<Form1>(Form1::Services{prompts, opener, settings, [] { return 0.5; },
-                                                       QStringLiteral("/nonexistent-app-folder")});
-        form->Form_Load();
-    }
+struct Window : Testing::FormWindow {
     // Waits for the start step (the first Timer1 event) to have registered the hot keys.
     bool started() const {
         return QTest::qWaitFor([this] { return !form->Timer1->isActive(); }, 10000);
