@@ -92,9 +92,8 @@ PortalHotKeys::PortalHotKeys(QObject* parent)
     : GlobalHotKeys(parent) {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
-    QDBusConnection::sessionBus().connect(
-        Service, Path, Interface, QStringLiteral("Activated"), this,
-        SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    QDBusConnection::sessionBus().connect(Service, Path, Interface, QStringLiteral("Activated"), this,
+                                          SLOT(onActivated(QDBusMessage)));
 }
 
 PortalHotKeys::~PortalHotKeys() {
@@ -201,11 +200,13 @@ void PortalHotKeys::onBindResponse(uint response, const QVariantMap&) {
     }
 }
 
-void PortalHotKeys::onActivated(const QDBusObjectPath& session, const QString& shortcut, qulonglong,
-                                const QVariantMap&) {
-    if (m_session.isEmpty() || session.path() != m_session) {
+void PortalHotKeys::onActivated(const QDBusMessage& message) {
+    // Activated (o session_handle, s shortcut_id, t timestamp, a{sv} options)
+    const QVariantList arguments = message.arguments();
+    if (m_session.isEmpty() || arguments.size() < 2 || pathOf(arguments.at(0)) != m_session) {
         return;
     }
+    const QString shortcut = arguments.at(1).toString();
     const auto found = m_identifiers.constFind(shortcut);
     if (found != m_identifiers.cend()) {
         emit hotKeyPressed(found.value());

@@ -6,7 +6,7 @@
 
 #include "platform/globalhotkeys.h"
 
-#include <QDBusObjectPath>
+#include <QDBusMessage>
 #include <QHash>
 #include <QVariantMap>
 
@@ -30,8 +30,7 @@ protected:
 private slots:
     void onSessionResponse(uint response, const QVariantMap& results);
     void onBindResponse(uint response, const QVariantMap& results);
-    void onActivated(const QDBusObjectPath& session, const QString& shortcut, qulonglong timestamp,
-                     const QVariantMap& options);
+    void onActivated(const QDBusMessage& message);
 
 private:
     // Sends `method` with `arguments` and then `options` (given a request token), and routes
