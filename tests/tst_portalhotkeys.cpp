@@ -7,7 +7,7 @@
 #include "platform/noglobalhotkeys.h"
 #include "platform/portalhotkeys.h"
 #include "playback/hotkeyloop.h"
-#include "playback/transportcommands.h"
+#include "support/recordingcommands.h"
 #include "support/recordingprompts.h"
 
 #include <QDBusConnection>
@@ -21,16 +21,6 @@ using namespace Brindlecue;
 
 namespace {
 
-class RecordingCommands : public TransportCommands {
-public:
-    void startStop() override { ran << QStringLiteral("startStop"); }
-    void pauseResume() override { ran << QStringLiteral("pauseResume"); }
-    void next() override { ran << QStringLiteral("next"); }
-    void previous() override { ran << QStringLiteral("previous"); }
-    void setVolume(int position) override { ran << QStringLiteral("setVolume %1").arg(position); }
-    QStringList ran;
-};
-
 const QString Portal = QStringLiteral("org.freedesktop.portal.Desktop");
 
 } // namespace
@@ -40,7 +30,7 @@ class TestPortalHotKeys : public QObject {
 
     Testing::RecordingPrompts m_prompts;
     ErrorReport m_report{m_prompts};
-    RecordingCommands m_commands;
+    Testing::RecordingCommands m_commands;
 
     bool activate(const char* how, const QString& shortcut) {
         QDBusMessage call =
