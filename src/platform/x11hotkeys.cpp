@@ -1,12 +1,13 @@
 #include "x11hotkeys.h"
 
+#include "platform/xcbreply.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include <cstdlib>
 #include <memory>
 
 namespace Brindlecue {
@@ -14,11 +15,6 @@ namespace Brindlecue {
 namespace {
 
 constexpr uint32_t NumLockKeysym = 0xff7f;
-
-template <class T> struct FreeDeleter {
-    void operator()(T* pointer) const { std::free(pointer); }
-};
-template <class T> using XcbReply = std::unique_ptr<T, FreeDeleter<T>>;
 
 struct KeySymbolsDeleter {
     void operator()(xcb_key_symbols_t* symbols) const { xcb_key_symbols_free(symbols); }

@@ -1,8 +1,9 @@
 #include "x11keygrab.h"
 
+#include "platform/xcbreply.h"
+
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <utility>
 
 namespace Brindlecue {
@@ -14,8 +15,7 @@ X11KeyGrab::X11KeyGrab(xcb_connection_t* connection, uint32_t root, uint8_t keyc
     , m_modifiers(modifiers) {
     const xcb_void_cookie_t cookie = xcb_grab_key_checked(connection, 1, root, modifiers, keycode,
                                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
-        std::free(error);
+    if (const XcbReply<xcb_generic_error_t> error{xcb_request_check(connection, cookie)}) {
         m_connection = nullptr;
     }
 }
