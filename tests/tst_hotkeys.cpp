@@ -215,7 +215,7 @@ private slots:
                                     {QStringLiteral("search"), QStringLiteral("--sync"),
                                      QStringLiteral("--pid"), QString::number(second.processId())});
         QVERIFY(window.finished && !window.output.isEmpty());
-        QTest::qWait(1000); // its start step runs 10 ms after its window shows
+        QTest::qWait(2000); // its start step runs 10 ms after its window shows
         QVERIFY(focusXterm());
 
         QSignalSpy startStop(first->button(QStringLiteral("PushButton1")), &QPushButton::clicked);

@@ -2,6 +2,8 @@
 
 namespace Brindlecue {
 
+Q_LOGGING_CATEGORY(lcHotKeys, "brindlecue.hotkeys", QtWarningMsg)
+
 namespace {
 constexpr quint32 FirstAtom = 0xC000;
 }
@@ -23,7 +25,9 @@ bool GlobalHotKeys::registerHotKey(quint32 identifier, const QKeySequence& combi
     if (!m_names.contains(identifier) || combination.count() != 1) {
         return false;
     }
-    return doRegister(identifier, combination);
+    const bool registered = doRegister(identifier, combination);
+    qCDebug(lcHotKeys) << atomName(identifier) << identifier << combination << "registered:" << registered;
+    return registered;
 }
 
 quint32 GlobalHotKeys::doAddAtom(const QString&) {
@@ -31,6 +35,7 @@ quint32 GlobalHotKeys::doAddAtom(const QString&) {
 }
 
 void GlobalHotKeys::reportTaken(const QKeySequence& combination) {
+    qCDebug(lcHotKeys) << "taken by another program:" << combination;
     m_taken.append(combination.toString(QKeySequence::NativeText));
     if (m_taken.size() == 1) {
         emit statusMessage(

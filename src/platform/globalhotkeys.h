@@ -7,10 +7,15 @@
 
 #include <QHash>
 #include <QKeySequence>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QStringList>
 
 namespace Brindlecue {
+
+// What the backends did and what the desktop answered; quiet unless enabled
+// (QT_LOGGING_RULES="brindlecue.hotkeys.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(lcHotKeys)
 
 class GlobalHotKeys : public QObject {
     Q_OBJECT

@@ -141,6 +141,7 @@ void PortalHotKeys::request(const QString& method, QVariantList arguments, QVari
         watcher->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
         if (reply.isError()) {
+            qCDebug(lcHotKeys) << "the portal refused the request:" << reply.error().message();
             unavailable();
             return;
         }
@@ -168,6 +169,7 @@ void PortalHotKeys::onSessionResponse(uint response, const QVariantMap& results)
     QDBusConnection::sessionBus().disconnect(Service, m_requestPath, RequestInterface,
                                              QStringLiteral("Response"), this,
                                              SLOT(onSessionResponse(uint, QVariantMap)));
+    qCDebug(lcHotKeys) << "portal session response" << response << results;
     m_session = response == 0 ? pathOf(results.value(QStringLiteral("session_handle"))) : QString();
     if (m_session.isEmpty()) {
         unavailable();
@@ -191,7 +193,8 @@ void PortalHotKeys::bind() {
             SLOT(onBindResponse(uint, QVariantMap)));
 }
 
-void PortalHotKeys::onBindResponse(uint response, const QVariantMap&) {
+void PortalHotKeys::onBindResponse(uint response, const QVariantMap& results) {
+    qCDebug(lcHotKeys) << "portal bind response" << response << results;
     QDBusConnection::sessionBus().disconnect(Service, m_requestPath, RequestInterface,
                                              QStringLiteral("Response"), this,
                                              SLOT(onBindResponse(uint, QVariantMap)));
