@@ -156,6 +156,17 @@ private slots:
                  m_xtermWindow);
     }
 
+    void hotKeyWorksWhileTheWindowItselfHasTheFocus() {
+        Window w;
+        QVERIFY(w.started());
+        const QString window = QString::number(w.form->winId());
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        QCOMPARE(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).output, window);
+        QSignalSpy clicked(w.button(QStringLiteral("PushButton7")), &QPushButton::clicked);
+        type({QStringLiteral("ctrl+shift+b")});
+        QTRY_COMPARE_WITH_TIMEOUT(clicked.count(), 1, 10000);
+    }
+
     void keysBeforeTheStartStepDoNothing() {
         Window w;
         QSignalSpy clicked(w.button(QStringLiteral("PushButton1")), &QPushButton::clicked);

@@ -13,7 +13,9 @@ X11KeyGrab::X11KeyGrab(xcb_connection_t* connection, uint32_t root, uint8_t keyc
     , m_root(root)
     , m_keycode(keycode)
     , m_modifiers(modifiers) {
-    const xcb_void_cookie_t cookie = xcb_grab_key_checked(connection, 1, root, modifiers, keycode,
+    // Not owner events: a press is always reported on the root window, even while one of this
+    // program's own windows has the focus.
+    const xcb_void_cookie_t cookie = xcb_grab_key_checked(connection, 0, root, modifiers, keycode,
                                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     if (const XcbReply<xcb_generic_error_t> error{xcb_request_check(connection, cookie)}) {
         m_connection = nullptr;
