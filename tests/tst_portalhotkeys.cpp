@@ -77,8 +77,10 @@ private slots:
         const QString bind = QString::fromUtf8(portal.readLine()).trimmed();
         QVERIFY(!keys.sessionHandle().isEmpty());
         QVERIFY(keys.sessionHandle().startsWith(QLatin1String("/org/freedesktop/portal/desktop/session/")));
-        QCOMPARE(bind, QStringLiteral("bind %1 A00F1=CTRL+SHIFT+b A00F2=CTRL+SHIFT+v A00F3=CTRL+SHIFT+c "
-                                      "A00F4=CTRL+SHIFT+x A00F5=CTRL+SHIFT+z")
+        QCOMPARE(bind, QStringLiteral(
+                           "bind %1 A00F1=CTRL+SHIFT+b/Next MP3, A00F2=CTRL+SHIFT+v/Start or Stop Playing, "
+                           "A00F3=CTRL+SHIFT+c/Pause or Resume, A00F4=CTRL+SHIFT+x/Start or Stop Playing, "
+                           "A00F5=CTRL+SHIFT+z/Previous MP3")
                            .arg(keys.sessionHandle()));
 
         m_commands.ran.clear();

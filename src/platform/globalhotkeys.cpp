@@ -21,10 +21,12 @@ quint32 GlobalHotKeys::addAtom(const QString& name) {
     return identifier;
 }
 
-bool GlobalHotKeys::registerHotKey(quint32 identifier, const QKeySequence& combination) {
+bool GlobalHotKeys::registerHotKey(quint32 identifier, const QKeySequence& combination,
+                                   const QString& description) {
     if (!m_names.contains(identifier) || combination.count() != 1) {
         return false;
     }
+    m_descriptions.insert(identifier, description);
     const bool registered = doRegister(identifier, combination);
     qCDebug(lcHotKeys) << atomName(identifier) << identifier << combination << "registered:" << registered;
     return registered;

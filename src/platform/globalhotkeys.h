@@ -24,12 +24,14 @@ public:
 
     // The identifier for `name`, the same for the same name; 0 when none could be had.
     quint32 addAtom(const QString& name);
-    // Binds `combination` (modifiers and one letter key) to `identifier`. Returns false when the
-    // desktop refused it (held by another program, or no global hot keys here).
-    bool registerHotKey(quint32 identifier, const QKeySequence& combination);
+    // Binds `combination` (modifiers and one letter key) to `identifier`; `description` says what
+    // it does where the desktop shows the keys. Returns false when the desktop refused it (held
+    // by another program, or no global hot keys here).
+    bool registerHotKey(quint32 identifier, const QKeySequence& combination, const QString& description = {});
 
-    // The name an identifier was taken for (empty when unknown).
+    // The name an identifier was taken for (empty when unknown), and what its key does.
     QString atomName(quint32 identifier) const { return m_names.value(identifier); }
+    QString description(quint32 identifier) const { return m_descriptions.value(identifier); }
 
 signals:
     void hotKeyPressed(quint32 identifier);
@@ -45,6 +47,7 @@ protected:
 
 private:
     QHash<quint32, QString> m_names;
+    QHash<quint32, QString> m_descriptions;
     QStringList m_taken;
 };
 

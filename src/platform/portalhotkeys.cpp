@@ -183,7 +183,7 @@ void PortalHotKeys::bind() {
     QList<PortalShortcut> shortcuts;
     for (auto it = m_triggers.cbegin(); it != m_triggers.cend(); ++it) {
         shortcuts.append({it.key(),
-                          {{QStringLiteral("description"), tr("Brindlecue %1").arg(it.key())},
+                          {{QStringLiteral("description"), description(m_identifiers.value(it.key()))},
                            {QStringLiteral("preferred_trigger"), it.value()}}});
     }
     std::sort(shortcuts.begin(), shortcuts.end(),

@@ -10,11 +10,13 @@ namespace Brindlecue {
 
 const std::array<HotKeyLoop::HotKey, 5>& HotKeyLoop::hotKeys() {
     static const std::array<HotKey, 5> table{{
-        {"A00F1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), Command::Next},
-        {"A00F2", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), Command::StartStop},
-        {"A00F3", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), Command::PauseResume},
-        {"A00F4", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), Command::StartStop},
-        {"A00F5", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Command::Previous},
+        {"A00F1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), Command::Next, "Next MP3"},
+        {"A00F2", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), Command::StartStop,
+         "Start or Stop Playing"},
+        {"A00F3", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), Command::PauseResume, "Pause or Resume"},
+        {"A00F4", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), Command::StartStop,
+         "Start or Stop Playing"},
+        {"A00F5", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Command::Previous, "Previous MP3"},
     }};
     return table;
 }
@@ -39,8 +41,10 @@ void HotKeyLoop::Timer1_Timer(const std::function<void()>& showWindow) {
     }
     for (size_t i = 0; i < keys.size(); ++i) {
         // A refused combination is not an error: the backend says so on the status line.
-        op.step(112 + 2 * static_cast<int>(i),
-                [&] { m_backend.registerHotKey(m_identifiers[i], keys[i].combination); });
+        op.step(112 + 2 * static_cast<int>(i), [&] {
+            m_backend.registerHotKey(m_identifiers[i], keys[i].combination,
+                                     QLatin1String(keys[i].description));
+        });
     }
     op.step(122, [] {
         // Qt's widgets keep their drawing themselves (persistent drawing is always on).

@@ -23,6 +23,7 @@ public:
         const char* name;
         QKeySequence combination;
         Command command;
+        const char* description;
     };
     // In the order of registration and of comparison.
     static const std::array<HotKey, 5>& hotKeys();

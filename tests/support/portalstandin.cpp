@@ -52,11 +52,12 @@ public:
                 shortcuts >> id >> properties;
                 shortcuts.endStructure();
                 bound << id + QLatin1Char('=') +
-                             properties.value(QStringLiteral("preferred_trigger")).toString();
+                             properties.value(QStringLiteral("preferred_trigger")).toString() +
+                             QLatin1Char('/') + properties.value(QStringLiteral("description")).toString();
             }
             shortcuts.endArray();
             const QString session = message.arguments().at(0).value<QDBusObjectPath>().path();
-            print(QStringLiteral("bind %1 %2").arg(session, bound.join(QLatin1Char(' '))));
+            print(QStringLiteral("bind %1 %2").arg(session, bound.join(QStringLiteral(", "))));
             respond(bus, message, qdbus_cast<QVariantMap>(message.arguments().at(3)), {});
         } else if (member == QLatin1String("Activate") || member == QLatin1String("ActivateAsStranger")) {
             QDBusMessage activated =
