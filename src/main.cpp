@@ -2,6 +2,7 @@
 #include "app/applicationtitle.h"
 #include "app/form1.h"
 #include "app/homepage.h"
+#include "app/installlayout.h"
 #include "app/settingsrecovery.h"
 #include "app/settingsstore.h"
 #include "platform/desktopurlopener.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(ProductName));
     QApplication::setApplicationDisplayName(applicationTitle(QLatin1String(ProductName)));
+    QGuiApplication::setDesktopFileName(QLatin1String(InstallLayout::DesktopFileName));
 
     WidgetPrompts prompts;
     DesktopUrlOpener urlOpener;

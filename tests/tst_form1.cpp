@@ -4,6 +4,7 @@
 #include "app/settingsstore.h"
 #include "playlist/entrylistmodel.h"
 #include "playlist/listformats.h"
+#include "support/formwindow.h"
 #include "support/recordingprompts.h"
 #include "support/recordingurlopener.h"
 
@@ -29,21 +30,7 @@ using Testing::RecordingUrlOpener;
 
 namespace {
 
-struct Window {
-    RecordingPrompts prompts;
-    RecordingUrlOpener opener;
-    SettingsStore settings;
-    std::unique_ptr<Form1> form;
-
-    Window() {
-        form = std::make_unique<Form1>(Form1::Services{prompts, opener, settings, [] { return 0.5; },
-                                                       QStringLiteral("/nonexistent-app-folder")});
-        form->Form_Load();
-    }
-    QString stored(const char* key) const {
-        return settings.read(QLatin1String(key), QStringLiteral("<absent>"));
-    }
-};
+using Window = Testing::FormWindow;
 
 void write(const char* key, const QString& text) {
     SettingsStore().write(QLatin1String(key), text);

@@ -3,6 +3,7 @@
 #include "app/applicationtitle.h"
 #include "app/apperror.h"
 #include "app/reportingoperation.h"
+#include "app/desktopintegration.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "app/twips.h"
@@ -63,6 +64,7 @@ Form1::Form1(Services services, QWidget* parent)
     , m_errorReport(m_services.prompts) {
     createControls();
     connectEvents();
+    m_desktop = std::make_unique<DesktopIntegration>(*this);
 }
 
 Form1::~Form1() = default;
@@ -275,8 +277,9 @@ void Form1::Slider1_Change() {
 }
 
 void Form1::Timer1_Timer() {
-    // The first tick after start-up; the global hot keys are set up from here.
+    // The first tick after start-up sets up the global hot keys, once.
     Timer1->stop();
+    m_desktop->Timer1_Timer();
 }
 
 void Form1::PushButton9_Click() {

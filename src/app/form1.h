@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QGroupBox;
@@ -23,6 +24,7 @@ class QTimer;
 
 namespace Brindlecue {
 
+class DesktopIntegration;
 class EntryListModel;
 class EntryListView;
 class ListCorrelation;
@@ -80,6 +82,8 @@ public:
 
     const Services& services() const { return m_services; }
     ErrorReport& errorReport() { return m_errorReport; }
+    // Global hot keys and the MPRIS player.
+    DesktopIntegration& desktop() { return *m_desktop; }
 
     // The lists: the models are the store of the entries.
     EntryListModel* ListView1 = nullptr; // file list
@@ -152,6 +156,7 @@ private:
     bool m_closing = false;
     int m_mousePointer = 0;
     ListCorrelation* m_listCorrelation = nullptr;
+    std::unique_ptr<DesktopIntegration> m_desktop;
 };
 
 } // namespace Brindlecue

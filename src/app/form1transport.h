@@ -1,0 +1,34 @@
+#pragma once
+// Where the hot keys and the desktop's media controls meet the main window's playback: the
+// transport commands click the window's transport buttons, and the status is read from the
+// window's playback state. The one place to change when the transport moves elsewhere.
+
+#include "playback/playbackstatussource.h"
+#include "playback/transportcommands.h"
+
+namespace Brindlecue {
+
+class Form1;
+
+class Form1Transport : public PlaybackStatusSource, public TransportCommands {
+    Q_OBJECT
+public:
+    explicit Form1Transport(Form1& form);
+
+    void startStop() override;
+    void pauseResume() override;
+    void next() override;
+    void previous() override;
+    void setVolume(int position) override;
+
+    Status status() const override;
+    QString currentPath() const override;
+    double lengthSeconds() const override;
+    double positionSeconds() const override;
+    int volume() const override;
+
+private:
+    Form1& m_form;
+};
+
+} // namespace Brindlecue

@@ -1,0 +1,14 @@
+#include "noglobalhotkeys.h"
+
+namespace Brindlecue {
+
+bool NoGlobalHotKeys::doRegister(quint32, const QKeySequence&) {
+    if (!m_told) {
+        m_told = true;
+        emit statusMessage(
+            tr("Global hot keys are not available on this desktop; the media keys still work."));
+    }
+    return false;
+}
+
+} // namespace Brindlecue

@@ -1,0 +1,179 @@
+#include "x11hotkeys.h"
+
+#include "platform/xcbreply.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace Brindlecue {
+
+namespace {
+
+constexpr uint32_t NumLockKeysym = 0xff7f;
+
+struct KeySymbolsDeleter {
+    void operator()(xcb_key_symbols_t* symbols) const { xcb_key_symbols_free(symbols); }
+};
+
+uint16_t xModifiers(Qt::KeyboardModifiers modifiers) {
+    uint16_t mask = 0;
+    if (modifiers & Qt::ControlModifier) {
+        mask |= XCB_MOD_MASK_CONTROL;
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        mask |= XCB_MOD_MASK_SHIFT;
+    }
+    if (modifiers & Qt::AltModifier) {
+        mask |= XCB_MOD_MASK_1;
+    }
+    if (modifiers & Qt::MetaModifier) {
+        mask |= XCB_MOD_MASK_4;
+    }
+    return mask;
+}
+
+} // namespace
+
+bool X11HotKeys::isAvailable() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") && qGuiApp != nullptr &&
+           qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr;
+}
+
+X11HotKeys::X11HotKeys(QObject* parent)
+    : GlobalHotKeys(parent) {
+    if (!isAvailable()) {
+        return;
+    }
+    m_connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    m_numLock = numLockMask();
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11HotKeys::~X11HotKeys() {
+    if (m_connection != nullptr) {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+}
+
+quint32 X11HotKeys::doAddAtom(const QString& name) {
+    if (m_connection == nullptr) {
+        return 0;
+    }
+    const QByteArray bytes = name.toLatin1();
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        m_connection,
+        xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(bytes.size()), bytes.constData()), nullptr));
+    return reply ? reply->atom : 0;
+}
+
+uint8_t X11HotKeys::keycodeOf(uint32_t keysym) const {
+    const std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter> symbols(xcb_key_symbols_alloc(m_connection));
+    if (!symbols) {
+        return 0;
+    }
+    const XcbReply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols.get(), keysym));
+    return codes ? codes.get()[0] : 0;
+}
+
+uint16_t X11HotKeys::numLockMask() const {
+    const uint8_t numLock = keycodeOf(NumLockKeysym);
+    const XcbReply<xcb_get_modifier_mapping_reply_t> mapping(
+        xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
+    if (!mapping || numLock == 0) {
+        return XCB_MOD_MASK_2;
+    }
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mapping.get());
+    const int perModifier = mapping->keycodes_per_modifier;
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        for (int i = 0; i < perModifier; ++i) {
+            if (codes[modifier * perModifier + i] == numLock) {
+                return static_cast<uint16_t>(1u << modifier);
+            }
+        }
+    }
+    return XCB_MOD_MASK_2;
+}
+
+bool X11HotKeys::doRegister(quint32 identifier, const QKeySequence& combination) {
+    const QKeyCombination keys = combination[0];
+    const int letter = keys.key();
+    if (m_connection == nullptr || letter < Qt::Key_A || letter > Qt::Key_Z) {
+        return false;
+    }
+    const uint8_t keycode = keycodeOf(static_cast<uint32_t>(letter - Qt::Key_A + 'a'));
+    const uint16_t modifiers = xModifiers(keys.keyboardModifiers());
+    if (keycode == 0) {
+        return false;
+    }
+    // The combination must also work with CapsLock or NumLock on; it counts as taken when
+    // the X server refuses the plain form.
+    std::vector<X11KeyGrab> grabs;
+    for (const uint16_t locks : {uint16_t{0}, uint16_t{XCB_MOD_MASK_LOCK}, m_numLock,
+                                 static_cast<uint16_t>(XCB_MOD_MASK_LOCK | m_numLock)}) {
+        grabs.emplace_back(m_connection, m_root, keycode, static_cast<uint16_t>(modifiers | locks));
+        if (!grabs.back().ok()) {
+            grabs.pop_back();
+            if (locks == 0) {
+                break;
+            }
+        }
+    }
+    xcb_flush(m_connection);
+    if (grabs.empty()) {
+        reportTaken(combination);
+        return false;
+    }
+    for (X11KeyGrab& grab : grabs) {
+        m_grabs.push_back(std::move(grab));
+    }
+    m_identifiers.insert(key(keycode, modifiers), identifier);
+    return true;
+}
+
+bool X11HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const uint8_t type = event->response_type & 0x7f;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) {
+        return false;
+    }
+    const auto* keyEvent = static_cast<const xcb_key_press_event_t*>(message);
+    if (keyEvent->event != m_root) {
+        return false;
+    }
+    if (type == XCB_KEY_PRESS) {
+        return handlePress(keyEvent->detail, keyEvent->state, keyEvent->time);
+    }
+    if (!m_held.remove(keyEvent->detail)) {
+        return false;
+    }
+    m_releasedKey = keyEvent->detail;
+    m_releasedAt = keyEvent->time;
+    return true;
+}
+
+bool X11HotKeys::handlePress(uint8_t keycode, uint16_t state, uint32_t time) {
+    const uint16_t modifiers = state & 0xff & ~(XCB_MOD_MASK_LOCK | m_numLock);
+    const auto found = m_identifiers.constFind(key(keycode, modifiers));
+    if (found == m_identifiers.cend()) {
+        return false;
+    }
+    // A held key repeats either as further presses (detectable auto-repeat) or as a release
+    // and a press with the same time stamp.
+    const bool repeat = m_held.contains(keycode) || (keycode == m_releasedKey && time == m_releasedAt);
+    m_held.insert(keycode);
+    if (!repeat) {
+        emit hotKeyPressed(found.value());
+    }
+    return true;
+}
+
+} // namespace Brindlecue

@@ -1,0 +1,52 @@
+#pragma once
+// Global hot keys on an X11 desktop: each combination is grabbed on the root window, also
+// with CapsLock and NumLock held, and the presses arrive through a native event filter.
+// A combination another client holds is refused by the X server and reported on the status
+// line; the others still work. Auto-repeat of a held key is not a new press.
+
+#include "platform/globalhotkeys.h"
+#include "platform/x11keygrab.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace Brindlecue {
+
+class X11HotKeys : public GlobalHotKeys, public QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    // True when the program runs on an X server (the xcb platform).
+    static bool isAvailable();
+
+    explicit X11HotKeys(QObject* parent = nullptr);
+    ~X11HotKeys() override;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+protected:
+    quint32 doAddAtom(const QString& name) override;
+    bool doRegister(quint32 identifier, const QKeySequence& combination) override;
+
+private:
+    static quint32 key(uint8_t keycode, uint16_t modifiers) { return (quint32{modifiers} << 8) | keycode; }
+    uint8_t keycodeOf(uint32_t keysym) const;
+    uint16_t numLockMask() const;
+    bool handlePress(uint8_t keycode, uint16_t state, uint32_t time);
+
+    xcb_connection_t* m_connection = nullptr;
+    uint32_t m_root = 0;
+    uint16_t m_numLock = 0;
+    std::vector<X11KeyGrab> m_grabs;
+    QHash<quint32, quint32> m_identifiers; // key(keycode, modifiers) -> identifier
+    QSet<uint8_t> m_held;
+    uint8_t m_releasedKey = 0;
+    uint32_t m_releasedAt = 0;
+};
+
+} // namespace Brindlecue

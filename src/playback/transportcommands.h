@@ -1,0 +1,22 @@
+#pragma once
+// The transport commands as the global hot keys and the desktop's media controls run them:
+// each call behaves exactly like a click on its button, messages and error reports included.
+
+namespace Brindlecue {
+
+class TransportCommands {
+public:
+    virtual ~TransportCommands() = default;
+
+    // Start/Stop (PushButton1): starts when stopped, stops when playing or paused.
+    virtual void startStop() = 0;
+    // Pause/Resume (PushButton4).
+    virtual void pauseResume() = 0;
+    // Next (PushButton7) and Previous (PushButton6): both also start from the stopped state.
+    virtual void next() = 0;
+    virtual void previous() = 0;
+    // Moves the volume slider to `position` (0..100), as the user would.
+    virtual void setVolume(int position) = 0;
+};
+
+} // namespace Brindlecue

@@ -1,0 +1,55 @@
+// The installed program: `cmake --install` into a temporary prefix puts the program, the
+// .desktop file (valid, in the desktop's categories), the icon and the data folder where
+// Linux desktops look, and the program finds its data folder from where it is installed.
+
+#include "app/applicationfolder.h"
+#include "app/installlayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Brindlecue;
+
+class TestInstall : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dataFolderIsFoundEitherWay() {
+        QTemporaryDir prefix;
+        const QString bin = prefix.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        QCOMPARE(ApplicationFolder::locate(bin), bin);
+        QVERIFY(QDir().mkpath(prefix.filePath(QStringLiteral("share/brindlecue"))));
+        QCOMPARE(ApplicationFolder::locate(bin), prefix.filePath(QStringLiteral("share/brindlecue")));
+    }
+
+    void installPutsEverythingWhereDesktopsLook() {
+        QTemporaryDir prefix;
+        QProcess install;
+        install.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        install.start(QStringLiteral(CMAKE_COMMAND), {QStringLiteral("--install"), QStringLiteral(BUILD_DIR),
+                                                      QStringLiteral("--prefix"), prefix.path()});
+        QVERIFY(install.waitForFinished(60000));
+        QCOMPARE(install.exitCode(), 0);
+
+        QVERIFY(QFileInfo(prefix.filePath(QStringLiteral("bin/brindlecue"))).isExecutable());
+        QVERIFY(QFileInfo(prefix.filePath(QStringLiteral("share/brindlecue"))).isDir());
+        const QString desktopFile = prefix.filePath(QStringLiteral("share/applications/%1.desktop")
+                                                        .arg(QLatin1String(InstallLayout::DesktopFileName)));
+        QVERIFY2(QFile::exists(desktopFile), qPrintable(desktopFile));
+        QCOMPARE(QProcess::execute(QStringLiteral("desktop-file-validate"), {desktopFile}), 0);
+
+        QFile file(desktopFile);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        QVERIFY(lines.contains(QStringLiteral("Categories=AudioVideo;Audio;Player;")));
+        QVERIFY(lines.contains(QStringLiteral("Exec=brindlecue")));
+        QVERIFY(lines.contains(QStringLiteral("Icon=") + QLatin1String(InstallLayout::DesktopFileName)));
+    }
+};
+
+QTEST_MAIN(TestInstall)
+#include "tst_install.moc"
