@@ -6,7 +6,10 @@
 #include "app/startup.h"
 #include "app/twips.h"
 #include "platform/prompts.h"
+#include "platform/trash.h"
+#include "playback/clsmusic.h"
 #include "playback/playbacksettings.h"
+#include "playback/transport.h"
 #include "playlist/entrylistmodel.h"
 #include "playlist/entrylistview.h"
 
@@ -57,6 +60,7 @@ Form1::Form1(Services services, QWidget* parent)
     , m_errorReport(m_services.prompts) {
     createControls();
     connectEvents();
+    connectPlayback();
 }
 
 Form1::~Form1() = default;
@@ -221,6 +225,7 @@ void Form1::Slider1_Change() {
     handle([this] {
         Frame3->setTitle(PlaybackSettings::volumeCaption(Slider1->value()));
         PlaybackSettings::storeVolume(m_services.settings, Slider1->value());
+        Transport::applyVolume(*this);
     });
 }
 

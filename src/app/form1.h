@@ -5,11 +5,13 @@
 
 #include "app/errorreport.h"
 #include "app/homepage.h"
+#include "playback/playbacknotices.h"
 
 #include <QCursor>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QGroupBox;
@@ -22,10 +24,13 @@ class QTimer;
 
 namespace Brindlecue {
 
+class clsMusic;
 class EntryListModel;
 class EntryListView;
+class IntroClock;
 class Prompts;
 class SettingsStore;
+class Trash;
 class UrlOpener;
 
 class Form1 : public QWidget {
@@ -55,6 +60,17 @@ public:
     void Text1_Change();
     void Slider1_Change();
     void Timer1_Timer();
+
+    // Intro playback (the work lives in playback/). PushButton1_Click is the Start/Stop
+    // command, also run by a click on a file-list entry.
+    void createPlayer();
+    void PlayTheFile(bool goBack, bool fromNav);
+    void PushButton1_Click();
+    void PushButton4_Click();
+    void PushButton6_Click();
+    void PushButton7_Click();
+    void PushButton8_Click();
+    void tmrTimer_Timer();
 
     // Sets an option button without the other one taking its place; true runs its click handler.
     void setOptionValue(QRadioButton* option, bool value);
@@ -101,6 +117,12 @@ public:
     qsizetype ClickedIndex = 0;
     bool IsPlaying = false;
     qint64 IntroEnd = 0;
+    // The one player (made at start-up), the desktop's trash, the timer that ends each
+    // intro on its mark, and what the status line carries from one intro to the next.
+    std::unique_ptr<clsMusic> Player;
+    std::unique_ptr<Trash> trash;
+    IntroClock* introClock = nullptr;
+    PlaybackNotices playbackNotices;
     // The window's custom pointer image (the hand), when its file was found.
     std::optional<QCursor> customPointer;
 
@@ -122,6 +144,7 @@ protected:
 private:
     void createControls();
     void connectEvents();
+    void connectPlayback();
     // Runs a handler that has no error report of its own: a failure is shown, never fatal.
     template <class F> void handle(F&& body);
 
