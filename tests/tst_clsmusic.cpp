@@ -4,8 +4,8 @@
 #include "platform/mediaengine.h"
 #include "playback/clsmusic.h"
 #include "support/tones.h"
+#include "support/waitfor.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,19 +16,6 @@ namespace {
 
 clsMusic newPlayer() {
     return clsMusic(createMediaEngine());
-}
-
-// Waits (in real time) until `condition` holds; false after `limitMs`.
-template <class F> bool waitFor(F&& condition, int limitMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limitMs) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
 }
 
 } // namespace

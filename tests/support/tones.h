@@ -54,6 +54,20 @@ inline bool makeTone(const QString& path, double seconds, int frequency,
     return lame.waitForFinished(30000) && lame.exitCode() == 0 && QFile::exists(path);
 }
 
+// One file "<name>.mp3" in `folder` per name, each `seconds` long with a tone of its own.
+// Returns the paths, or an empty list when one could not be made.
+inline QStringList makeTones(const QString& folder, const QStringList& names, double seconds) {
+    QStringList paths;
+    for (const QString& name : names) {
+        paths << folder + QLatin1Char('/') + name + QStringLiteral(".mp3");
+        if (!QFile::exists(paths.last()) &&
+            !makeTone(paths.last(), seconds, 300 + 110 * static_cast<int>(paths.size()))) {
+            return {};
+        }
+    }
+    return paths;
+}
+
 // A file that is not media, named like one.
 inline bool makeNonMedia(const QString& path) {
     QFile file(path);
