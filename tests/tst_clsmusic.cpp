@@ -103,6 +103,32 @@ private slots:
         QCOMPARE(player.Position(), 0.0);
     }
 
+    // A file opened ahead is the one that plays, from its start, and the one before goes quiet.
+    void aFileOpenedAheadPlaysFromItsStart() {
+        clsMusic player = newPlayer();
+        player.setFileName(m_twoSeconds);
+        player.Play();
+        QVERIFY(waitFor([&] { return player.Position() > 0.3; }, 3000));
+        player.prepare(m_oneSecond);
+        QVERIFY(player.switchLead(m_oneSecond) > 0.0);
+        QCOMPARE(player.switchLead(m_twoSeconds), 0.0);
+        QTest::qWait(300); // the prepared file waits; the playing one goes on
+        QCOMPARE(player.fileName(), m_twoSeconds);
+        QVERIFY(player.Position() > 0.6);
+        player.setFileName(m_oneSecond);
+        QVERIFY(std::abs(player.duration() - 1.0) < 0.1);
+        QVERIFY(player.Position() < 0.05);
+        player.Play();
+        QVERIFY(waitFor([&] { return player.atEnd(); }, 3000));
+        // Opened ahead, then not wanted: nothing is left behind.
+        const QString fake = m_dir.filePath(QStringLiteral("ahead.mp3"));
+        QVERIFY(makeNonMedia(fake));
+        player.prepare(fake);
+        QCOMPARE(player.switchLead(fake), 0.0);
+        player.setFileName(m_twoSeconds);
+        QVERIFY(player.isPlayable());
+    }
+
     void clamps_data() {
         QTest::addColumn<QString>("member");
         QTest::addColumn<double>("given");

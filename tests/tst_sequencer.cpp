@@ -2,6 +2,7 @@
 // random, its messages, and where the intro ends.
 
 #include "app/apperror.h"
+#include "playback/sequencer.h"
 #include "playback/sequencerrules.h"
 #include "support/playbackwindow.h"
 
@@ -101,6 +102,24 @@ private slots:
             }
             previous = now;
         }
+    }
+
+    // What the intro timer will play next is opened ahead only when it is known.
+    void theNextFileIsKnownOnlyInOrder() {
+        PlaybackWindow w;
+        w.inOrder();
+        w.fill(files(3));
+        w.form->ListView2->select(3);
+        w.form->KeepSelection = false;
+        QCOMPARE(Sequencer::upcoming(*w.form), m_files[0]); // wraps around
+        w.form->ClickedIndex = 2;
+        QCOMPARE(Sequencer::upcoming(*w.form), QString());
+        w.form->ClickedIndex = 0;
+        w.form->KeepSelection = true;
+        QCOMPARE(Sequencer::upcoming(*w.form), QString());
+        w.form->KeepSelection = false;
+        w.randomly();
+        QCOMPARE(Sequencer::upcoming(*w.form), QString());
     }
 
     void aClickedEntryPlaysInEitherMode_data() {

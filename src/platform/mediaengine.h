@@ -29,6 +29,12 @@ public:
     // Closes the open file and lets go of it (no handle stays open on it).
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // Opens `path` ahead (blocking, like open()), so that a later open() of the same path
+    // is instant and the switch from the playing file leaves almost no silence.
+    virtual void prepare(const QString& path) = 0;
+    // Seconds that open(path) will still take while the playing file sounds on: starting
+    // the switch this much early ends the playing file on its mark. 0 when not prepared.
+    virtual double switchLead(const QString& path) const = 0;
 
     virtual bool play() = 0;
     virtual bool pause() = 0;

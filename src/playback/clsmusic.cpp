@@ -47,6 +47,14 @@ void clsMusic::setFileName(const QString& path) {
     m_hasVideo = m_engine->hasVideo();
 }
 
+void clsMusic::prepare(const QString& path) {
+    m_engine->prepare(path);
+}
+
+double clsMusic::switchLead(const QString& path) const {
+    return path.isEmpty() ? 0.0 : m_engine->switchLead(path);
+}
+
 void clsMusic::Play() {
     if (m_fileName.isEmpty()) {
         return;

@@ -34,6 +34,12 @@ public:
     // A file that cannot be played leaves duration() at 0.
     void setFileName(const QString& path);
 
+    // Opens `path` ahead, while the current file plays on: a later setFileName(path)
+    // then takes no time.
+    void prepare(const QString& path);
+    // Seconds by which a switch to the prepared `path` should begin early (0 when not prepared).
+    double switchLead(const QString& path) const;
+
     // Starts or resumes; a file that has played to its very end starts again from 0.
     void Play();
     void Pause();

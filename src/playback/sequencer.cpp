@@ -133,6 +133,17 @@ void PlayTheFile(Form1& form, bool goBack, bool fromNav) {
     IntroStatus::tellSilentOutputOnce(form);
 }
 
+QString upcoming(const Form1& form) {
+    const EntryListModel& list = *form.ListView2;
+    const qsizetype current = list.selectedPosition();
+    if (!form.Option2->isChecked() || form.Option1->isChecked() || form.ClickedIndex != 0 ||
+        form.KeepSelection || current < 1) {
+        return {};
+    }
+    const QString path = list.text(current < list.count() ? current + 1 : 1);
+    return SequencerRules::isNormalFile(path) ? path : QString();
+}
+
 void GoToItem(Form1& form, EntryListModel& list, const QString& path) {
     if (!form.isVisible() || list.isEmpty()) {
         return;

@@ -9,6 +9,7 @@
 #include "playback/introclock.h"
 #include "playback/introstatus.h"
 #include "playback/playbacksettings.h"
+#include "playback/sequencer.h"
 #include "playback/transportcaptions.h"
 
 #include <QFileInfo>
@@ -22,6 +23,8 @@ namespace {
 
 // Positions are read from the sound output's clock; this close to the mark is on it.
 constexpr double MarkTolerance = 0.002;
+// How long before the mark the next file is opened, so the switch leaves little silence.
+constexpr double PrepareAhead = 0.3;
 
 ReportingOperation operation(Form1& form, const char* name) {
     return {form.errorReport(), ReportingOperation::path(QStringLiteral("Form1"), QLatin1String(name))};
@@ -66,7 +69,10 @@ void tmrTimer_Timer(Form1& form) {
         }
         return;
     }
-    const double left = IntroStatus::mark(form) - music.Position();
+    // With the next file opened ahead, the switch begins early by the time it still takes,
+    // so the playing file sounds until its mark.
+    const QString next = Sequencer::upcoming(form);
+    const double left = IntroStatus::mark(form) - music.Position() - music.switchLead(next);
     if (left <= MarkTolerance || music.atEnd()) {
         form.PlayTheFile(false, false);
         return;
@@ -74,6 +80,9 @@ void tmrTimer_Timer(Form1& form) {
     IntroStatus::show(form);
     if (music.State() == PlayerState::Playing) {
         form.introClock->approach(left, form.tmrTimer->interval());
+        if (left < PrepareAhead && !next.isEmpty()) {
+            music.prepare(next);
+        }
     }
 }
 

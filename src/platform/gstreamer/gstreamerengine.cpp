@@ -1,10 +1,5 @@
 #include "gstreamerengine.h"
 
-#include "audiooutput.h"
-#include "lengthprobe.h"
-
-#include <QFile>
-
 namespace Brindlecue {
 
 std::unique_ptr<MediaEngine> createMediaEngine() {
@@ -14,17 +9,8 @@ std::unique_ptr<MediaEngine> createMediaEngine() {
 namespace Gst {
 
 namespace {
-
-// playbin's flags: audio, and volume inside the pipeline (so a sound server does not
-// keep a per-stream level of its own between files). No video window, no subtitles.
-constexpr guint PlayAudio = 0x2;
-constexpr guint SoftVolume = 0x10;
-
-constexpr GstClockTime StateLimit = 10 * GST_SECOND;
-constexpr GstClockTime LateErrorWait = 100 * GST_MSECOND;
-constexpr qint64 StalePrerollMs = 200;
-
-} // namespace
+constexpr qint64 StalePrerollMs = 20;
+}
 
 GStreamerEngine::GStreamerEngine() {
     gst_init(nullptr, nullptr);
@@ -33,104 +19,91 @@ GStreamerEngine::GStreamerEngine() {
 GStreamerEngine::~GStreamerEngine() = default;
 
 bool GStreamerEngine::open(const QString& path) {
-    close();
-    const QByteArray localFileName = QFile::encodeName(path);
-    if (!build(localFileName)) {
-        close();
-        return false;
+    const bool ready = m_prepared && m_prepared->path() == path;
+    if (ready) {
+        // While the playing file still sounds, so the switch is short.
+        QElapsedTimer took;
+        took.start();
+        m_prepared->prerollAgain();
+        m_switchLead = 0.75 * m_switchLead + 0.25 * static_cast<double>(took.nsecsElapsed()) / 1e9;
     }
-    const GstStateChangeReturn change = gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED);
-    if (change == GST_STATE_CHANGE_FAILURE || !waitForState()) {
-        // A file that is not media posts its error just after the change fails.
-        const MessagePtr late(gst_bus_timed_pop_filtered(m_bus.get(), LateErrorWait, GST_MESSAGE_ERROR));
-        close();
-        return false;
+    if (m_chain) {
+        // Silent at once; brought down only after the next file sounds.
+        gst_element_set_state(m_chain->playbin(), GST_STATE_PAUSED);
+        m_retired = std::move(m_chain);
     }
-    gint64 length = 0;
-    if (gst_element_query_duration(m_playbin.get(), GST_FORMAT_TIME, &length) && length > 0) {
-        m_duration = toSeconds(length);
-    } else {
-        m_duration = parsedLength(localFileName);
-    }
-    gint streams = 0;
-    g_object_get(m_playbin.get(), "n-audio", &streams, nullptr);
-    m_hasAudio = streams > 0;
-    g_object_get(m_playbin.get(), "n-video", &streams, nullptr);
-    m_hasVideo = streams > 0;
-    m_silentOutput = AudioOutput::isSilentFallback(m_sink.get());
-    m_sinceReady.start();
-    return true;
-}
-
-bool GStreamerEngine::build(const QByteArray& localFileName) {
-    m_playbin = adoptPipeline(gst_element_factory_make("playbin", nullptr));
-    m_panorama = adoptElement(gst_element_factory_make("audiopanorama", nullptr));
-    m_sink = AudioOutput::make();
-    if (!m_playbin || !m_panorama || !m_sink) {
-        return false;
-    }
-    GError* rawError = nullptr;
-    const CharPtr uri(gst_filename_to_uri(localFileName.constData(), &rawError));
-    const ErrorPtr error(rawError);
-    if (!uri) {
-        return false;
-    }
-    gst_util_set_object_arg(G_OBJECT(m_panorama.get()), "method", "simple");
-    g_object_set(m_playbin.get(), "uri", uri.get(), "flags", PlayAudio | SoftVolume, "audio-filter",
-                 m_panorama.get(), "audio-sink", m_sink.get(), nullptr);
-    m_bus.reset(gst_element_get_bus(m_playbin.get()));
-    return true;
-}
-
-void GStreamerEngine::close() {
-    m_bus.reset();
-    m_playbin.reset();
-    m_panorama.reset();
-    m_sink.reset();
-    m_duration.reset();
     m_rate = 1.0;
     m_stopped = false;
     m_atEnd = false;
     m_hasRun = false;
-    m_hasAudio = false;
-    m_hasVideo = false;
-    m_silentOutput = false;
+    if (ready) {
+        m_chain = std::move(m_prepared);
+    } else {
+        m_prepared.reset();
+        m_chain = PlaybinChain::open(path);
+    }
+    if (!m_chain) {
+        m_retired.reset();
+        return false;
+    }
+    return true;
 }
 
-bool GStreamerEngine::waitForState() {
-    return gst_element_get_state(m_playbin.get(), nullptr, nullptr, StateLimit) != GST_STATE_CHANGE_FAILURE;
+void GStreamerEngine::prepare(const QString& path) {
+    if (m_prepared && m_prepared->path() == path) {
+        return;
+    }
+    m_prepared = PlaybinChain::open(path);
+}
+
+double GStreamerEngine::switchLead(const QString& path) const {
+    return m_prepared && m_prepared->path() == path ? m_switchLead : 0.0;
+}
+
+void GStreamerEngine::close() {
+    m_retired.reset();
+    m_prepared.reset();
+    m_chain.reset();
+    m_rate = 1.0;
+    m_stopped = false;
+    m_atEnd = false;
+    m_hasRun = false;
+}
+
+std::optional<double> GStreamerEngine::duration() const {
+    return m_chain ? m_chain->duration() : std::nullopt;
 }
 
 void GStreamerEngine::prerollAgainIfStale() {
-    if (m_hasRun || m_sinceReady.elapsed() < StalePrerollMs) {
+    if (m_hasRun || m_chain->sinceReady().elapsed() < StalePrerollMs) {
         return;
     }
     gint64 at = 0;
-    const bool known = gst_element_query_position(m_playbin.get(), GST_FORMAT_TIME, &at);
-    gst_element_set_state(m_playbin.get(), GST_STATE_READY);
-    gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED);
-    waitForState();
+    const bool known = gst_element_query_position(playbin(), GST_FORMAT_TIME, &at);
+    m_chain->prerollAgain();
     if (known && at > 0) {
         seekTo(m_rate, at);
     }
 }
 
 bool GStreamerEngine::play() {
-    if (!m_playbin) {
+    if (!m_chain) {
         return false;
     }
     prerollAgainIfStale();
     m_hasRun = true;
     m_stopped = false;
-    return gst_element_set_state(m_playbin.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    const bool started = gst_element_set_state(playbin(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    m_retired.reset();
+    return started;
 }
 
 bool GStreamerEngine::pause() {
-    if (!m_playbin) {
+    if (!m_chain) {
         return false;
     }
     m_stopped = false;
-    return gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+    return gst_element_set_state(playbin(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
 }
 
 bool GStreamerEngine::stop() {
@@ -142,12 +115,12 @@ bool GStreamerEngine::stop() {
 }
 
 MediaEngine::State GStreamerEngine::state() const {
-    if (!m_playbin) {
+    if (!m_chain) {
         return State::Stopped;
     }
     GstState current = GST_STATE_NULL;
     GstState pending = GST_STATE_VOID_PENDING;
-    if (gst_element_get_state(m_playbin.get(), &current, &pending, 0) == GST_STATE_CHANGE_FAILURE) {
+    if (gst_element_get_state(playbin(), &current, &pending, 0) == GST_STATE_CHANGE_FAILURE) {
         return State::Stopped;
     }
     const GstState target = pending != GST_STATE_VOID_PENDING ? pending : current;
@@ -161,10 +134,10 @@ MediaEngine::State GStreamerEngine::state() const {
 }
 
 void GStreamerEngine::drainBus() {
-    if (!m_bus) {
+    if (!m_chain) {
         return;
     }
-    while (MessagePtr message{gst_bus_pop(m_bus.get())}) {
+    while (MessagePtr message{gst_bus_pop(m_chain->bus())}) {
         const GstMessageType type = GST_MESSAGE_TYPE(message.get());
         // An error while playing ends the file as its end would.
         if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
@@ -179,14 +152,14 @@ bool GStreamerEngine::atEnd() {
 }
 
 std::optional<double> GStreamerEngine::position() {
-    if (!m_playbin) {
+    if (!m_chain) {
         return std::nullopt;
     }
-    if (atEnd() && m_duration) {
-        return m_duration;
+    if (atEnd() && m_chain->duration()) {
+        return m_chain->duration();
     }
     gint64 at = 0;
-    if (!gst_element_query_position(m_playbin.get(), GST_FORMAT_TIME, &at)) {
+    if (!gst_element_query_position(playbin(), GST_FORMAT_TIME, &at)) {
         return std::nullopt;
     }
     return toSeconds(at);
@@ -194,37 +167,35 @@ std::optional<double> GStreamerEngine::position() {
 
 bool GStreamerEngine::seekTo(double rate, gint64 nanoseconds) {
     const bool done =
-        gst_element_seek(m_playbin.get(), rate, GST_FORMAT_TIME,
+        gst_element_seek(playbin(), rate, GST_FORMAT_TIME,
                          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                          GST_SEEK_TYPE_SET, nanoseconds, GST_SEEK_TYPE_NONE, -1);
     // A flushing seek completes asynchronously: wait until the new position is ready.
-    return done && waitForState();
+    return done && m_chain->waitForState();
 }
 
 bool GStreamerEngine::seek(double seconds) {
-    if (!m_playbin) {
+    if (!m_chain) {
         return false;
     }
     drainBus();
     m_atEnd = false;
-    // A flushing seek prerolls afresh.
-    m_sinceReady.start();
     return seekTo(m_rate, toNanoseconds(seconds));
 }
 
 std::optional<double> GStreamerEngine::rate() const {
-    if (!m_playbin) {
+    if (!m_chain) {
         return std::nullopt;
     }
     return m_rate;
 }
 
 bool GStreamerEngine::setRate(double rate) {
-    if (!m_playbin) {
+    if (!m_chain) {
         return false;
     }
     gint64 at = 0;
-    gst_element_query_position(m_playbin.get(), GST_FORMAT_TIME, &at);
+    gst_element_query_position(playbin(), GST_FORMAT_TIME, &at);
     if (!seekTo(rate, at)) {
         return false;
     }
@@ -233,45 +204,45 @@ bool GStreamerEngine::setRate(double rate) {
 }
 
 std::optional<double> GStreamerEngine::volume() const {
-    if (!m_playbin) {
+    if (!m_chain) {
         return std::nullopt;
     }
     gdouble linear = 0;
-    g_object_get(m_playbin.get(), "volume", &linear, nullptr);
+    g_object_get(playbin(), "volume", &linear, nullptr);
     return linear;
 }
 
 bool GStreamerEngine::setVolume(double linear) {
-    if (!m_playbin) {
+    if (!m_chain) {
         return false;
     }
-    g_object_set(m_playbin.get(), "volume", linear, nullptr);
+    g_object_set(playbin(), "volume", linear, nullptr);
     return true;
 }
 
 std::optional<double> GStreamerEngine::balance() const {
-    if (!m_panorama) {
+    if (!m_chain) {
         return std::nullopt;
     }
     gfloat value = 0;
-    g_object_get(m_panorama.get(), "panorama", &value, nullptr);
+    g_object_get(m_chain->panorama(), "panorama", &value, nullptr);
     return value;
 }
 
 bool GStreamerEngine::setBalance(double balance) {
-    if (!m_panorama) {
+    if (!m_chain) {
         return false;
     }
-    g_object_set(m_panorama.get(), "panorama", static_cast<gfloat>(balance), nullptr);
+    g_object_set(m_chain->panorama(), "panorama", static_cast<gfloat>(balance), nullptr);
     return true;
 }
 
 std::pair<int, int> GStreamerEngine::videoSize() const {
-    if (!m_playbin || !m_hasVideo) {
+    if (!m_chain || !m_chain->hasVideo()) {
         return {0, 0};
     }
     GstPad* rawPad = nullptr;
-    g_signal_emit_by_name(m_playbin.get(), "get-video-pad", 0, &rawPad);
+    g_signal_emit_by_name(playbin(), "get-video-pad", 0, &rawPad);
     const PadPtr pad(rawPad);
     const CapsPtr caps(pad ? gst_pad_get_current_caps(pad.get()) : nullptr);
     if (!caps || gst_caps_get_size(caps.get()) == 0) {

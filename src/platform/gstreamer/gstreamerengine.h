@@ -4,9 +4,7 @@
 
 #include "platform/mediaengine.h"
 
-#include "gstpointers.h"
-
-#include <QElapsedTimer>
+#include "playbinchain.h"
 
 namespace Brindlecue::Gst {
 
@@ -17,7 +15,9 @@ public:
 
     bool open(const QString& path) override;
     void close() override;
-    bool isOpen() const override { return m_playbin != nullptr; }
+    bool isOpen() const override { return m_chain != nullptr; }
+    void prepare(const QString& path) override;
+    double switchLead(const QString& path) const override;
 
     bool play() override;
     bool pause() override;
@@ -25,7 +25,7 @@ public:
     State state() const override;
     bool atEnd() override;
 
-    std::optional<double> duration() const override { return m_duration; }
+    std::optional<double> duration() const override;
     std::optional<double> position() override;
     bool seek(double seconds) override;
     std::optional<double> rate() const override;
@@ -36,35 +36,32 @@ public:
     std::optional<double> balance() const override;
     bool setBalance(double balance) override;
 
-    bool hasAudio() const override { return m_hasAudio; }
-    bool hasVideo() const override { return m_hasVideo; }
+    bool hasAudio() const override { return m_chain && m_chain->hasAudio(); }
+    bool hasVideo() const override { return m_chain && m_chain->hasVideo(); }
     int videoWidth() const override { return videoSize().first; }
     int videoHeight() const override { return videoSize().second; }
 
-    bool silentOutput() const override { return m_silentOutput; }
+    bool silentOutput() const override { return m_chain && m_chain->silentOutput(); }
 
 private:
-    bool build(const QByteArray& localFileName);
-    bool waitForState();
+    GstElement* playbin() const { return m_chain ? m_chain->playbin() : nullptr; }
     bool seekTo(double rate, gint64 nanoseconds);
     // After a long wait in preroll, a sound server starts the first run late: preroll again.
     void prerollAgainIfStale();
     void drainBus();
     std::pair<int, int> videoSize() const;
 
-    PipelinePtr m_playbin;
-    BusPtr m_bus;
-    ElementPtr m_panorama;
-    ElementPtr m_sink;
-    std::optional<double> m_duration;
+    // The open file; the one opened ahead for what is likely to come next; the one
+    // opened before, silent, brought down once the new one sounds (so the switch is short).
+    std::unique_ptr<PlaybinChain> m_chain;
+    std::unique_ptr<PlaybinChain> m_prepared;
+    std::unique_ptr<PlaybinChain> m_retired;
+    // How long making a prepared chain ready again takes (a running average, seconds).
+    double m_switchLead = 0.010;
     double m_rate = 1.0;
     bool m_stopped = false;
     bool m_atEnd = false;
     bool m_hasRun = false;
-    bool m_hasAudio = false;
-    bool m_hasVideo = false;
-    bool m_silentOutput = false;
-    QElapsedTimer m_sinceReady;
 };
 
 } // namespace Brindlecue::Gst
