@@ -68,8 +68,12 @@ void chooseEntry(Form1& form, ReportingOperation& op, bool goBack) {
 }
 
 void openAndStart(Form1& form, ReportingOperation& op, const QString& path) {
-    clsMusic& player = *form.Player;
     op.step(166, [&] { form.IsPlaying = true; });
+    if (!form.Player) {
+        op.step(168, [] { throw AppError(QStringLiteral("The player has not been created.")); });
+        return;
+    }
+    clsMusic& player = *form.Player;
     op.step(168, [&] {
         player.setFileName(path);
         // A new file plays at the slider's level, not at the engine's full level.

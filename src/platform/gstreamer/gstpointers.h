@@ -4,6 +4,7 @@
 
 #include <gst/gst.h>
 
+#include <cmath>
 #include <memory>
 
 namespace Brindlecue::Gst {
@@ -52,8 +53,8 @@ inline PipelinePtr adoptPipeline(GstElement* element) {
 constexpr double toSeconds(gint64 nanoseconds) {
     return static_cast<double>(nanoseconds) / static_cast<double>(GST_SECOND);
 }
-constexpr gint64 toNanoseconds(double seconds) {
-    return static_cast<gint64>(seconds * static_cast<double>(GST_SECOND) + 0.5);
+inline gint64 toNanoseconds(double seconds) {
+    return static_cast<gint64>(std::llround(seconds * static_cast<double>(GST_SECOND)));
 }
 
 } // namespace Brindlecue::Gst
