@@ -5,6 +5,7 @@
 #include "playback/playbacksettings.h"
 #include "support/playbackwindow.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +90,16 @@ private slots:
         QCOMPARE(w.form->IsPlaying, isPlaying);
         QCOMPARE(static_cast<int>(w.form->Player->State()), playerState);
         QCOMPARE(w.boxTexts().join(QLatin1Char('|')), message);
+    }
+
+    void closingTheWindowStopsPlayback() {
+        PlaybackWindow w;
+        w.inOrder();
+        w.fill(m_files);
+        w.form->PushButton1_Click();
+        QCOMPARE(w.form->Player->State(), PlayerState::Playing);
+        QVERIFY(w.form->close());
+        QCOMPARE(w.form->Player->State(), PlayerState::Stopped);
     }
 
     void startWhilePlayingAsksToStopFirst() {
@@ -201,6 +212,20 @@ private slots:
                  qPrintable(w.form->StatusLine->toolTip()));
     }
 
+    void withoutASoundDeviceItPlaysOnAndSaysSoOnce() {
+        PlaybackWindow w;
+        qunsetenv("BRINDLECUE_AUDIO_SINK"); // the desktop's default output, which has no device here
+        w.inOrder();
+        w.fill(m_files);
+        w.form->PushButton1_Click();
+        w.form->PushButton7_Click();
+        QVERIFY(waitFor([&] { return w.form->Player->Position() > 0.2; }, 3000));
+        useSilentRealTimeOutput();
+        QCOMPARE(w.boxTexts(),
+                 QStringList{QStringLiteral("No audio output was found: the files play without sound.")});
+        QCOMPARE(w.playing(), QStringLiteral("b.mp3"));
+    }
+
     void theStatusLineShowsFilePlaceAndTimeLeft() {
         PlaybackWindow w;
         w.inOrder();
@@ -215,5 +240,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTransport)
+int main(int argc, char* argv[]) {
+    // Every real sound output is ranked out, so the default output has to fall back to a
+    // silent one (only the test that unsets BRINDLECUE_AUDIO_SINK uses the default output).
+    qputenv("GST_PLUGIN_FEATURE_RANK",
+            "pulsesink:NONE,alsasink:NONE,jackaudiosink:NONE,oss4sink:NONE,osssink:NONE");
+    QApplication app(argc, argv);
+    TestTransport test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_transport.moc"
