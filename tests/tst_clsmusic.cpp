@@ -220,9 +220,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    // Every real sound output is ranked out, so the default output has to fall back.
-    qputenv("GST_PLUGIN_FEATURE_RANK",
-            "pulsesink:NONE,alsasink:NONE,jackaudiosink:NONE,oss4sink:NONE,osssink:NONE");
+    rankOutRealSoundOutputs();
     QCoreApplication app(argc, argv);
     TestClsMusic test;
     return QTest::qExec(&test, argc, argv);

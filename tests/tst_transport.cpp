@@ -241,10 +241,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    // Every real sound output is ranked out, so the default output has to fall back to a
-    // silent one (only the test that unsets BRINDLECUE_AUDIO_SINK uses the default output).
-    qputenv("GST_PLUGIN_FEATURE_RANK",
-            "pulsesink:NONE,alsasink:NONE,jackaudiosink:NONE,oss4sink:NONE,osssink:NONE");
+    rankOutRealSoundOutputs();
     QApplication app(argc, argv);
     TestTransport test;
     return QTest::qExec(&test, argc, argv);

@@ -19,6 +19,13 @@ inline void useSilentRealTimeOutput() {
     qputenv("BRINDLECUE_AUDIO_SINK", "fakesink sync=true");
 }
 
+// Ranks every real sound output out, so that the desktop's default output has to fall back
+// to a silent one, as on a machine without a sound device. Call before the engine starts.
+inline void rankOutRealSoundOutputs() {
+    qputenv("GST_PLUGIN_FEATURE_RANK",
+            "pulsesink:NONE,alsasink:NONE,jackaudiosink:NONE,oss4sink:NONE,osssink:NONE");
+}
+
 enum class Encoding { ConstantBitRate, VariableWithoutHeader };
 
 // `seconds` of a `frequency` Hz sine, mono 44.1 kHz, as an MP3 file at `path`.
