@@ -127,6 +127,15 @@ private slots:
         QCOMPARE(player.switchLead(fake), 0.0);
         player.setFileName(m_twoSeconds);
         QVERIFY(player.isPlayable());
+        // Opened ahead, then gone before its turn: it cannot be played, and says so.
+        const QString vanishing = m_dir.filePath(QStringLiteral("vanishing.mp3"));
+        QVERIFY(QFile::copy(m_oneSecond, vanishing));
+        player.prepare(vanishing);
+        QVERIFY(player.switchLead(vanishing) > 0.0);
+        QVERIFY(QFile::remove(vanishing));
+        player.setFileName(vanishing);
+        QVERIFY(!player.isPlayable());
+        QCOMPARE(player.duration(), 0.0);
     }
 
     void clamps_data() {

@@ -19,12 +19,16 @@ GStreamerEngine::GStreamerEngine() {
 GStreamerEngine::~GStreamerEngine() = default;
 
 bool GStreamerEngine::open(const QString& path) {
-    const bool ready = m_prepared && m_prepared->path() == path;
-    if (ready) {
-        // While the playing file still sounds, so the switch is short.
+    if (m_prepared && m_prepared->path() != path) {
+        m_prepared.reset();
+    }
+    if (m_prepared) {
+        // Made ready again while the playing file still sounds, so the switch is short.
         QElapsedTimer took;
         took.start();
-        m_prepared->prerollAgain();
+        if (!m_prepared->prerollAgain()) {
+            m_prepared.reset();
+        }
         m_switchLead = 0.75 * m_switchLead + 0.25 * static_cast<double>(took.nsecsElapsed()) / 1e9;
     }
     if (m_chain) {
@@ -36,12 +40,7 @@ bool GStreamerEngine::open(const QString& path) {
     m_stopped = false;
     m_atEnd = false;
     m_hasRun = false;
-    if (ready) {
-        m_chain = std::move(m_prepared);
-    } else {
-        m_prepared.reset();
-        m_chain = PlaybinChain::open(path);
-    }
+    m_chain = m_prepared ? std::move(m_prepared) : PlaybinChain::open(path);
     if (!m_chain) {
         m_retired.reset();
         return false;

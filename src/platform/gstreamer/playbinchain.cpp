@@ -72,11 +72,12 @@ bool PlaybinChain::preroll(const QByteArray& localFileName) {
     return true;
 }
 
-void PlaybinChain::prerollAgain() {
+bool PlaybinChain::prerollAgain() {
     gst_element_set_state(m_playbin.get(), GST_STATE_READY);
-    gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED);
-    waitForState();
+    const bool ready = gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
+                       waitForState();
     m_sinceReady.start();
+    return ready;
 }
 
 bool PlaybinChain::waitForState() const {

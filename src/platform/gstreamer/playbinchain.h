@@ -32,7 +32,8 @@ public:
 
     // Prerolls again from the start: a sound server starts a chain that waited in
     // preroll as late as it waited.
-    void prerollAgain();
+    // False when the file can no longer be played.
+    bool prerollAgain();
     // Waits (bounded) for a state change in progress; false when it failed.
     bool waitForState() const;
 
