@@ -104,8 +104,9 @@ private slots:
         }
     }
 
-    // What the intro timer will play next is opened ahead only when it is known.
-    void theNextFileIsKnownOnlyInOrder() {
+    // What the intro timer will play next is known ahead (and opened early), and it is
+    // what the timer's run then plays.
+    void theNextFileIsKnownAhead() {
         PlaybackWindow w;
         w.inOrder();
         w.fill(files(3));
@@ -117,9 +118,20 @@ private slots:
         w.form->ClickedIndex = 0;
         w.form->KeepSelection = true;
         QCOMPARE(Sequencer::upcoming(*w.form), QString());
-        w.form->KeepSelection = false;
+
         w.randomly();
-        QCOMPARE(Sequencer::upcoming(*w.form), QString());
+        for (int run = 0; run < 6; ++run) {
+            const qsizetype current = w.form->ListView2->selectedPosition();
+            const QString next = Sequencer::upcoming(*w.form);
+            QVERIFY(!next.isEmpty());
+            QVERIFY(next != m_files[current - 1]);
+            QCOMPARE(Sequencer::upcoming(*w.form), next); // drawn once, kept
+            w.form->PlayTheFile(false, false);
+            QCOMPARE(w.form->Player->fileName(), next);
+        }
+        // After a rebuild the pick is one of the new list's entries.
+        w.playListOnly({m_files[3], m_files[4]});
+        QCOMPARE(Sequencer::upcoming(*w.form), m_files[4]);
     }
 
     void aClickedEntryPlaysInEitherMode_data() {

@@ -6,6 +6,7 @@
 #include "app/errorreport.h"
 #include "app/homepage.h"
 #include "playback/playbacknotices.h"
+#include "playback/reservedpick.h"
 
 #include <QCursor>
 #include <QString>
@@ -118,11 +119,13 @@ public:
     bool IsPlaying = false;
     qint64 IntroEnd = 0;
     // The one player (made at start-up), the desktop's trash, the timer that ends each
-    // intro on its mark, and what the status line carries from one intro to the next.
+    // intro on its mark, what the status line carries from one intro to the next, and
+    // the random pick drawn ahead so the next file can be opened early.
     std::unique_ptr<clsMusic> Player;
     std::unique_ptr<Trash> trash;
     IntroClock* introClock = nullptr;
     PlaybackNotices playbackNotices;
+    ReservedPick reservedPick;
     // The window's custom pointer image (the hand), when its file was found.
     std::optional<QCursor> customPointer;
 

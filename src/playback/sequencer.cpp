@@ -39,7 +39,12 @@ void chooseEntry(Form1& form, ReportingOperation& op, bool goBack) {
         });
         const auto uniform = form.services().random;
         qsizetype pick = op.value(
-            116, [&] { return SequencerRules::RandomIndex(list.count(), uniform); }, qsizetype{1});
+            116,
+            [&] {
+                const auto reserved = form.reservedPick.take(list);
+                return reserved ? *reserved : SequencerRules::RandomIndex(list.count(), uniform);
+            },
+            qsizetype{1});
         if (op.test(118, [&] { return list.count() > 1; })) {
             op.step(122, [&] {
                 if (pick == list.selectedPosition()) {
@@ -137,14 +142,25 @@ void PlayTheFile(Form1& form, bool goBack, bool fromNav) {
     IntroStatus::tellSilentOutputOnce(form);
 }
 
-QString upcoming(const Form1& form) {
+QString upcoming(Form1& form) {
     const EntryListModel& list = *form.ListView2;
     const qsizetype current = list.selectedPosition();
-    if (!form.Option2->isChecked() || form.Option1->isChecked() || form.ClickedIndex != 0 ||
-        form.KeepSelection || current < 1) {
+    if (form.ClickedIndex != 0 || current < 1) {
         return {};
     }
-    const QString path = list.text(current < list.count() ? current + 1 : 1);
+    qsizetype next = 0;
+    if (form.Option1->isChecked()) {
+        if (!form.reservedPick.peek(list)) {
+            form.reservedPick.reserve(
+                list, SequencerRules::randomOtherThan(current, list.count(), form.services().random));
+        }
+        next = *form.reservedPick.peek(list);
+    } else if (form.Option2->isChecked() && !form.KeepSelection) {
+        next = current < list.count() ? current + 1 : 1;
+    } else {
+        return {};
+    }
+    const QString path = list.text(next);
     return SequencerRules::isNormalFile(path) ? path : QString();
 }
 
