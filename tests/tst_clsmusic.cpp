@@ -6,6 +6,7 @@
 #include "support/tones.h"
 #include "support/waitfor.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +91,20 @@ private slots:
         QVERIFY(player.Position() < 0.3);
         QVERIFY(waitFor([&] { return player.Position() > 0.2; }, 3000));
         QVERIFY(!player.atEnd());
+    }
+
+    void aRateSetBeforePlayingIsKept() {
+        clsMusic player = newPlayer();
+        player.setFileName(m_twoSeconds);
+        player.setSpeed(2.0);
+        QTest::qWait(100); // long enough for the first run to preroll again
+        QElapsedTimer clock;
+        clock.start();
+        player.Play();
+        QVERIFY(waitFor([&] { return player.Position() > 0.8; }, 3000));
+        // At the normal rate 0.8 s of the file would take at least 800 ms.
+        QVERIFY2(clock.elapsed() < 760, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(player.Speed(), 2.0);
     }
 
     void loadingAnotherFileWaitsForPlay() {

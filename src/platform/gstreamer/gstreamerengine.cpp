@@ -80,7 +80,8 @@ void GStreamerEngine::prerollAgainIfStale() {
     gint64 at = 0;
     const bool known = gst_element_query_position(playbin(), GST_FORMAT_TIME, &at);
     m_chain->prerollAgain();
-    if (known && at > 0) {
+    // Back to where it was, at the rate it had (both are lost by prerolling again).
+    if (known && (at > 0 || m_rate != 1.0)) {
         seekTo(m_rate, at);
     }
 }
