@@ -206,6 +206,13 @@ private slots:
         QCOMPARE(w.prompts.boxes[1].text, QStringLiteral("You must open or select a file first."));
     }
 
+    void aGeneratorStuckOnTheCurrentEntryDoesNotHang() {
+        const auto stuck = [] { return 0.5; }; // always position 2 of 3
+        QCOMPARE(SequencerRules::randomOtherThan(2, 3, stuck), 3);
+        QCOMPARE(SequencerRules::randomOtherThan(1, 3, stuck), 2);
+        QCOMPARE(SequencerRules::randomOtherThan(1, 1, stuck), 1);
+    }
+
     void introLength_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("seconds"); // -1: refused

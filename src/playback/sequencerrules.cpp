@@ -15,9 +15,12 @@ qsizetype RandomIndex(qsizetype n, const Uniform& uniform) {
 }
 
 qsizetype randomOtherThan(qsizetype current, qsizetype n, const Uniform& uniform) {
+    // A fair generator repeats the current entry 1000 times in a row next to never; one
+    // that keeps giving the same number must not hang the window: take the next entry.
+    constexpr int MaxDraws = 1000;
     qsizetype pick = RandomIndex(n, uniform);
-    while (n > 1 && pick == current) {
-        pick = RandomIndex(n, uniform);
+    for (int draw = 1; n > 1 && pick == current; ++draw) {
+        pick = draw < MaxDraws ? RandomIndex(n, uniform) : current % n + 1;
     }
     return pick;
 }
