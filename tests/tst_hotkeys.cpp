@@ -2,8 +2,11 @@
 // focus, and the key must reach the right transport command of the window (its button).
 
 #include "app/form1.h"
+#include "playback/clsmusic.h"
+#include "playlist/entrylistmodel.h"
 #include "support/externaltool.h"
 #include "support/formwindow.h"
+#include "support/tones.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -13,7 +16,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -31,6 +36,21 @@ struct Window : Testing::FormWindow {
         return QTest::qWaitFor([this] { return !form->Timer1->isActive(); }, 10000);
     }
     QPushButton* button(const QString& name) const { return form->findChild<QPushButton*>(name); }
+    // The file list and the play list both hold `files`, the first one current.
+    void fill(const QStringList& files) const {
+        form->ListView1->addAll(files);
+        form->ListView2->addAll(files);
+        form->ListView2->select(1);
+    }
+    // A command may answer with a message of its own, never with a failure report.
+    bool reportedNoFailure() const {
+        for (const auto& box : prompts.boxes) {
+            if (box.title == QLatin1String("Application Error")) {
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 // Another X client of its own, which can hold key combinations as another program would.
@@ -87,6 +107,8 @@ class TestHotKeys : public QObject {
 
     QProcess m_xterm;
     QString m_xtermWindow;
+    QTemporaryDir m_music;
+    QStringList m_tones;
 
     // Gives the keyboard focus back to the xterm, as another program in front would hold it.
     bool focusXterm() {
@@ -104,6 +126,10 @@ private slots:
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             QSKIP("needs an X server: run through tests/with-desktop");
         }
+        Testing::useSilentRealTimeOutput();
+        m_tones = Testing::makeTones(
+            m_music.path(), {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, 3.0);
+        QCOMPARE(m_tones.size(), 3);
         m_xterm.start(QStringLiteral("xterm"), {QStringLiteral("-title"), QStringLiteral("brindlecue-focus"),
                                                 QStringLiteral("-e"), QStringLiteral("sleep 600")});
         QVERIFY(m_xterm.waitForStarted());
@@ -137,6 +163,7 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QString, button);
         Window w;
+        w.fill(m_tones);
         QVERIFY(w.started());
         QVERIFY(focusXterm());
         QHash<QString, std::shared_ptr<QSignalSpy>> spies;
@@ -151,7 +178,32 @@ private slots:
         for (const QString& name : TransportButtons) {
             QCOMPARE(spies[name]->count(), name == button ? 1 : 0);
         }
-        QVERIFY(w.prompts.boxes.isEmpty());
+        QVERIFY(w.reportedNoFailure());
+        QCOMPARE(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).output,
+                 m_xtermWindow);
+    }
+
+    // The whole audition steered from another program: start, pause, resume, next, stop.
+    void auditionIsSteeredWhileAnotherProgramHasTheFocus() {
+        Window w;
+        w.form->Option2->setChecked(true); // in order
+        w.fill(m_tones);
+        QVERIFY(w.started());
+        QVERIFY(focusXterm());
+        type({QStringLiteral("ctrl+shift+x")});
+        QTRY_VERIFY_WITH_TIMEOUT(w.form->IsPlaying && w.form->Player->State() == PlayerState::Playing, 10000);
+        const QString first = w.form->Player->fileName();
+        QCOMPARE(first, m_tones[0]);
+        type({QStringLiteral("ctrl+shift+c")});
+        QTRY_COMPARE_WITH_TIMEOUT(w.form->Player->State(), PlayerState::Paused, 10000);
+        type({QStringLiteral("ctrl+shift+c")});
+        QTRY_COMPARE_WITH_TIMEOUT(w.form->Player->State(), PlayerState::Playing, 10000);
+        type({QStringLiteral("ctrl+shift+b")});
+        QTRY_COMPARE_WITH_TIMEOUT(w.form->Player->fileName(), m_tones[1], 10000);
+        type({QStringLiteral("ctrl+shift+v")});
+        QTRY_VERIFY_WITH_TIMEOUT(!w.form->IsPlaying, 10000);
+        QVERIFY(w.form->Player->State() != PlayerState::Playing);
+        QVERIFY(w.reportedNoFailure());
         QCOMPARE(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).output,
                  m_xtermWindow);
     }
@@ -212,7 +264,7 @@ private slots:
             {QStringLiteral("ctrl+shift+x"), QStringLiteral("ctrl+shift+c"), QStringLiteral("ctrl+shift+v")});
         QTRY_COMPARE_WITH_TIMEOUT(startStop.count(), 1, 10000); // Ctrl+Shift+V
         QCOMPARE(pause.count(), 1);
-        QVERIFY(w.prompts.boxes.isEmpty());
+        QVERIFY(w.reportedNoFailure());
     }
 
     void secondInstanceGetsNoGrabsAndTheFirstKeepsThem() {

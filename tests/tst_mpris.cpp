@@ -8,10 +8,15 @@
 #include "playlist/entrylistmodel.h"
 #include "support/externaltool.h"
 #include "support/formwindow.h"
+#include "support/tones.h"
+#include "playback/clsmusic.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -70,6 +75,43 @@ private slots:
     void initTestCase() {
         if (!QDBusConnection::sessionBus().isConnected()) {
             QSKIP("needs a session bus: run through tests/with-desktop");
+        }
+    }
+
+    // playerctl steers a real audition of generated files played through a silent output.
+    void playerctlSteersARealAudition() {
+        Testing::useSilentRealTimeOutput();
+        QTemporaryDir music;
+        const QStringList tones = Testing::makeTones(
+            music.path(), {QStringLiteral("first tone"), QStringLiteral("second tone")}, 3.0);
+        QCOMPARE(tones.size(), 2);
+        Testing::FormWindow w;
+        w.form->Option2->setChecked(true); // in order
+        w.form->ListView1->addAll(tones);
+        w.form->ListView2->addAll(tones);
+        w.form->ListView2->select(1);
+        QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
+
+        QCOMPARE(playerctl({QStringLiteral("play")}), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(w.form->Player->State() == PlayerState::Playing, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"), 10000);
+        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:url")}),
+                 QUrl::fromLocalFile(tones[0]).toString(QUrl::FullyEncoded));
+
+        QCOMPARE(playerctl({QStringLiteral("next")}), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(w.form->Player->fileName(), tones[1], 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:url")}),
+                                  QUrl::fromLocalFile(tones[1]).toString(QUrl::FullyEncoded), 10000);
+
+        QCOMPARE(playerctl({QStringLiteral("play-pause")}), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(w.form->Player->State(), PlayerState::Paused, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"), 10000);
+
+        QCOMPARE(playerctl({QStringLiteral("stop")}), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.form->IsPlaying, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"), 10000);
+        for (const auto& box : w.prompts.boxes) {
+            QVERIFY2(box.title != QLatin1String("Application Error"), qPrintable(box.text));
         }
     }
 

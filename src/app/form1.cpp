@@ -8,7 +8,10 @@
 #include "app/startup.h"
 #include "app/twips.h"
 #include "platform/prompts.h"
+#include "platform/trash.h"
+#include "playback/clsmusic.h"
 #include "playback/playbacksettings.h"
+#include "playback/transport.h"
 #include "playlist/entrylistmodel.h"
 #include "playlist/entrylistview.h"
 #include "playlist/listcorrelation.h"
@@ -64,6 +67,7 @@ Form1::Form1(Services services, QWidget* parent)
     , m_errorReport(m_services.prompts) {
     createControls();
     connectEvents();
+    connectPlayback();
     m_desktop = std::make_unique<DesktopIntegration>(*this);
 }
 
@@ -273,6 +277,7 @@ void Form1::Slider1_Change() {
     handle([this] {
         Frame3->setTitle(PlaybackSettings::volumeCaption(Slider1->value()));
         PlaybackSettings::storeVolume(m_services.settings, Slider1->value());
+        Transport::applyVolume(*this);
     });
 }
 

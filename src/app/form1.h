@@ -5,6 +5,8 @@
 
 #include "app/errorreport.h"
 #include "app/homepage.h"
+#include "playback/playbacknotices.h"
+#include "playback/reservedpick.h"
 
 #include <QCursor>
 #include <QString>
@@ -24,12 +26,15 @@ class QTimer;
 
 namespace Brindlecue {
 
+class clsMusic;
 class DesktopIntegration;
 class EntryListModel;
 class EntryListView;
+class IntroClock;
 class ListCorrelation;
 class Prompts;
 class SettingsStore;
+class Trash;
 class UrlOpener;
 
 class Form1 : public QWidget {
@@ -76,6 +81,17 @@ public:
 
     // Runs a handler that has no error report of its own: a failure is shown, never fatal.
     void handle(const std::function<void()>& body);
+
+    // Intro playback (the work lives in playback/). PushButton1_Click is the Start/Stop
+    // command, also run by a click on a file-list entry.
+    void createPlayer();
+    void PlayTheFile(bool goBack, bool fromNav);
+    void PushButton1_Click();
+    void PushButton4_Click();
+    void PushButton6_Click();
+    void PushButton7_Click();
+    void PushButton8_Click();
+    void tmrTimer_Timer();
 
     // Sets an option button without the other one taking its place; true runs its click handler.
     void setOptionValue(QRadioButton* option, bool value);
@@ -124,6 +140,14 @@ public:
     qsizetype ClickedIndex = 0;
     bool IsPlaying = false;
     qint64 IntroEnd = 0;
+    // The one player (made at start-up), the desktop's trash, the timer that ends each
+    // intro on its mark, what the status line carries from one intro to the next, and
+    // the random pick drawn ahead so the next file can be opened early.
+    std::unique_ptr<clsMusic> Player;
+    std::unique_ptr<Trash> trash;
+    IntroClock* introClock = nullptr;
+    PlaybackNotices playbackNotices;
+    ReservedPick reservedPick;
     // The window's custom pointer image (the hand), when its file was found.
     std::optional<QCursor> customPointer;
 
@@ -150,6 +174,7 @@ protected:
 private:
     void createControls();
     void connectEvents();
+    void connectPlayback();
 
     Services m_services;
     ErrorReport m_errorReport;

@@ -1,6 +1,8 @@
 #include "form1transport.h"
 
 #include "app/form1.h"
+#include "playback/clsmusic.h"
+#include "playback/introclock.h"
 #include "playlist/entrylistmodel.h"
 
 #include <QPushButton>
@@ -20,8 +22,13 @@ Form1Transport::Form1Transport(Form1& form)
     connect(form.Slider1, &QSlider::valueChanged, this, &PlaybackStatusSource::changed);
     connect(form.ListView2, &EntryListModel::selectionChanged, this, &PlaybackStatusSource::changed);
     connect(form.tmrTimer, &QTimer::timeout, this, &PlaybackStatusSource::changed);
+    if (form.introClock != nullptr) {
+        connect(form.introClock, &IntroClock::markReached, this, changedLater);
+    }
 }
 
+// A command is a press of its button: it runs exactly what the button runs, messages
+// included, and the button's click brings what the desktop shows up to date.
 void Form1Transport::startStop() {
     m_form.PushButton1->click();
 }
@@ -50,17 +57,18 @@ PlaybackStatusSource::Status Form1Transport::status() const {
                                                                                 : Status::Playing;
 }
 
+// The current entry of playback is the play list's selected entry.
 QString Form1Transport::currentPath() const {
     const qsizetype position = m_form.ListView2->selectedPosition();
     return position > 0 ? m_form.ListView2->text(position) : QString();
 }
 
 double Form1Transport::lengthSeconds() const {
-    return 0; // the window has no player to ask yet
+    return m_form.Player ? m_form.Player->duration() : 0.0;
 }
 
 double Form1Transport::positionSeconds() const {
-    return 0;
+    return m_form.Player ? m_form.Player->Position() : 0.0;
 }
 
 int Form1Transport::volume() const {

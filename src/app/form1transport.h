@@ -1,7 +1,7 @@
 #pragma once
 // Where the hot keys and the desktop's media controls meet the main window's playback: the
-// transport commands click the window's transport buttons, and the status is read from the
-// window's playback state. The one place to change when the transport moves elsewhere.
+// transport commands press the window's transport buttons, and the status is read from the
+// window's playback state and its player. The one place to change when the transport moves.
 
 #include "playback/playbackstatussource.h"
 #include "playback/transportcommands.h"

@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/reportingoperation.h"
+#include "playback/clsmusic.h"
 #include "playlist/playlistpersistence.h"
 
 #include <QCoreApplication>
@@ -19,8 +20,10 @@ QString operationPath() {
 
 void run(Form1& form) {
     ReportingOperation op(form.errorReport(), operationPath());
-    op.step(100, [] {
-        // Playback is stopped here once the player exists.
+    op.step(100, [&] {
+        if (form.Player && form.Player->State() != PlayerState::Stopped) {
+            form.Player->StopPlaying();
+        }
     });
     op.step(102, [&] { form.Timer1->stop(); });
     op.step(104, [] { QCoreApplication::processEvents(); });

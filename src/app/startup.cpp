@@ -7,6 +7,7 @@
 #include "app/reportingoperation.h"
 #include "app/settingsstore.h"
 #include "playback/playbacksettings.h"
+#include "playback/transport.h"
 #include "playlist/entrylistmodel.h"
 #include "playlist/entrylistview.h"
 #include "playlist/pathtests.h"
@@ -65,9 +66,7 @@ void run(Form1& form) {
             samples.RecordSampleList();
         }
     });
-    op.step(128, [] {
-        // The media player is created here.
-    });
+    op.step(128, [&] { form.createPlayer(); });
     op.step(130, [&] { form.ListView1->addColumn(QStringLiteral("MP3 File(s)")); });
     op.step(132, [&] { form.ListView1View->setColumnWidthTwips(0, 6500); });
     op.step(134, [&] { form.ListView3->addColumn(QStringLiteral("MP3 Folder(s)")); });
@@ -98,9 +97,7 @@ void run(Form1& form) {
             Conversions::roundHalfEven(stored, form.Slider1->minimum(), form.Slider1->maximum()));
     });
     op.step(178, [&] { form.Frame3->setTitle(PlaybackSettings::volumeCaption(form.Slider1->value())); });
-    op.step(180, [] {
-        // The player's level is set here from the slider.
-    });
+    op.step(180, [&] { Transport::applyVolume(form); });
     op.step(184, [&] { form.KeepSelection = true; });
     op.step(186, [&] { form.Timer1->start(); });
     op.step(188, [&] { form.Timer1->setInterval(10); });
