@@ -4,8 +4,11 @@
 
 #include "app/form1.h"
 #include "app/settingsstore.h"
+#include "playlist/entrylistmodel.h"
 #include "support/recordingprompts.h"
 #include "support/recordingurlopener.h"
+
+#include <QStringList>
 
 #include <memory>
 
@@ -17,13 +20,25 @@ struct FormWindow {
     SettingsStore settings;
     std::unique_ptr<Form1> form;
 
-    FormWindow() {
-        form = std::make_unique<Form1>(Form1::Services{prompts, opener, settings, [] { return 0.5; },
-                                                       QStringLiteral("/nonexistent-app-folder")});
+    explicit FormWindow(const QString& applicationFolder = QStringLiteral("/nonexistent-app-folder")) {
+        form = std::make_unique<Form1>(
+            Form1::Services{prompts, opener, settings, [] { return 0.5; }, applicationFolder});
         form->Form_Load();
     }
+
+    QStringList fileList() const { return form->ListView1->entries(); }
+    QStringList playList() const { return form->ListView2->entries(); }
+    QStringList folderList() const { return form->ListView3->entries(); }
     QString stored(const char* key) const {
         return settings.read(QLatin1String(key), QStringLiteral("<absent>"));
+    }
+    // The texts of the boxes shown so far.
+    QStringList errorBoxes() const {
+        QStringList texts;
+        for (const auto& box : prompts.boxes) {
+            texts.append(box.text);
+        }
+        return texts;
     }
 };
 

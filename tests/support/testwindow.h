@@ -1,46 +1,23 @@
 #pragma once
-// A main window for tests: recorded prompts, real settings under the temporary
-// XDG_CONFIG_HOME, started as the program starts it.
+// A main window started afresh: the settings an earlier test case left are removed first.
 
-#include "app/form1.h"
 #include "app/settingsstore.h"
-#include "playlist/entrylistmodel.h"
-#include "support/recordingprompts.h"
-#include "support/recordingurlopener.h"
+#include "support/formwindow.h"
 
 #include <QFile>
 
-#include <memory>
-
 namespace Brindlecue::Testing {
 
-struct TestWindow {
-    RecordingPrompts prompts;
-    RecordingUrlOpener opener;
-    SettingsStore settings;
-    std::unique_ptr<Form1> form;
+inline const QString& withoutStoredSettings(const QString& applicationFolder) {
+    for (const QString& file : SettingsStore().files()) {
+        QFile::remove(file);
+    }
+    return applicationFolder;
+}
 
-    explicit TestWindow(const QString& applicationFolder = QStringLiteral("/nonexistent-app-folder")) {
-        QFile::remove(SettingsStore::defaultFilePath());
-        form = std::make_unique<Form1>(
-            Form1::Services{prompts, opener, settings, [] { return 0.5; }, applicationFolder});
-        form->Form_Load();
-    }
-
-    QStringList fileList() const { return form->ListView1->entries(); }
-    QStringList playList() const { return form->ListView2->entries(); }
-    QStringList folderList() const { return form->ListView3->entries(); }
-    QString stored(const char* key) const {
-        return settings.read(QLatin1String(key), QStringLiteral("<absent>"));
-    }
-    // Text of the "Application Error" boxes shown so far.
-    QStringList errorBoxes() const {
-        QStringList texts;
-        for (const auto& box : prompts.boxes) {
-            texts.append(box.text);
-        }
-        return texts;
-    }
+struct TestWindow : FormWindow {
+    explicit TestWindow(const QString& applicationFolder = QStringLiteral("/nonexistent-app-folder"))
+        : FormWindow(withoutStoredSettings(applicationFolder)) {}
 };
 
 } // namespace Brindlecue::Testing
