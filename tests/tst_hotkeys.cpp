@@ -36,12 +36,6 @@ struct Window : Testing::FormWindow {
         return QTest::qWaitFor([this] { return !form->Timer1->isActive(); }, 10000);
     }
     QPushButton* button(const QString& name) const { return form->findChild<QPushButton*>(name); }
-    // The file list and the play list both hold `files`, the first one current.
-    void fill(const QStringList& files) const {
-        form->ListView1->addAll(files);
-        form->ListView2->addAll(files);
-        form->ListView2->select(1);
-    }
     // A command may answer with a message of its own, never with a failure report.
     bool reportedNoFailure() const {
         for (const auto& box : prompts.boxes) {

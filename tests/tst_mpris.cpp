@@ -87,9 +87,7 @@ private slots:
         QCOMPARE(tones.size(), 2);
         Testing::FormWindow w;
         w.form->Option2->setChecked(true); // in order
-        w.form->ListView1->addAll(tones);
-        w.form->ListView2->addAll(tones);
-        w.form->ListView2->select(1);
+        w.fill(tones);
         QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
 
         QCOMPARE(playerctl({QStringLiteral("play")}), QString());

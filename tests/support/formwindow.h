@@ -10,6 +10,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace Brindlecue::Testing {
@@ -20,10 +21,25 @@ struct FormWindow {
     SettingsStore settings;
     std::unique_ptr<Form1> form;
 
-    explicit FormWindow(const QString& applicationFolder = QStringLiteral("/nonexistent-app-folder")) {
+    explicit FormWindow(
+        const QString& applicationFolder = QStringLiteral("/nonexistent-app-folder"),
+        std::function<double()> random = [] { return 0.5; }) {
         form = std::make_unique<Form1>(
-            Form1::Services{prompts, opener, settings, [] { return 0.5; }, applicationFolder});
+            Form1::Services{prompts, opener, settings, std::move(random), applicationFolder});
         form->Form_Load();
+    }
+
+    // The file list and the play list both hold `files`; the play list's first is current.
+    void fill(const QStringList& files) {
+        form->ListView1->addAll(files);
+        playListOnly(files);
+    }
+    void playListOnly(const QStringList& files) {
+        form->ListView2->clear();
+        form->ListView2->addAll(files);
+        if (!files.isEmpty()) {
+            form->ListView2->select(1);
+        }
     }
 
     QStringList fileList() const { return form->ListView1->entries(); }
@@ -33,7 +49,7 @@ struct FormWindow {
         return settings.read(QLatin1String(key), QStringLiteral("<absent>"));
     }
     // The texts of the boxes shown so far.
-    QStringList errorBoxes() const {
+    QStringList boxTexts() const {
         QStringList texts;
         for (const auto& box : prompts.boxes) {
             texts.append(box.text);

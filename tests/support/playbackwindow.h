@@ -5,9 +5,7 @@
 #include "app/form1.h"
 #include "app/settingsstore.h"
 #include "playback/clsmusic.h"
-#include "playlist/entrylistmodel.h"
-#include "support/recordingprompts.h"
-#include "support/recordingurlopener.h"
+#include "support/formwindow.h"
 #include "support/tones.h"
 #include "support/waitfor.h"
 
@@ -16,50 +14,26 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <memory>
-
 namespace Brindlecue::Testing {
 
-struct PlaybackWindow {
-    RecordingPrompts prompts;
-    RecordingUrlOpener opener;
-    SettingsStore settings;
-    std::unique_ptr<Form1> form;
+// Plays through the silent output, with the given intro length stored before start-up.
+inline QString preparedForPlayback(const QString& introSeconds) {
+    useSilentRealTimeOutput();
+    SettingsStore().write(QLatin1String(SettingsKeys::Text1), introSeconds);
+    return QStringLiteral("/nonexistent-app-folder");
+}
 
-    explicit PlaybackWindow(const QString& introSeconds = QStringLiteral("10")) {
-        useSilentRealTimeOutput();
-        settings.write(QLatin1String(SettingsKeys::Text1), introSeconds);
-        form = std::make_unique<Form1>(Form1::Services{
-            prompts, opener, settings, [] { return QRandomGenerator::global()->generateDouble(); },
-            QStringLiteral("/nonexistent-app-folder")});
-        form->Form_Load();
+struct PlaybackWindow : FormWindow {
+    explicit PlaybackWindow(const QString& introSeconds = QStringLiteral("10"))
+        : FormWindow(preparedForPlayback(introSeconds),
+                     [] { return QRandomGenerator::global()->generateDouble(); }) {
         form->show();
     }
 
     void inOrder() { form->Option2->setChecked(true); }
     void randomly() { form->Option1->setChecked(true); }
 
-    // The file list and the play list both hold `files`; the play list's first is current.
-    void fill(const QStringList& files) {
-        form->ListView1->addAll(files);
-        playListOnly(files);
-    }
-    void playListOnly(const QStringList& files) {
-        form->ListView2->clear();
-        form->ListView2->addAll(files);
-        if (!files.isEmpty()) {
-            form->ListView2->select(1);
-        }
-    }
-
     QString playing() const { return QFileInfo(form->Player->fileName()).fileName(); }
-    QStringList boxTexts() const {
-        QStringList texts;
-        for (const auto& box : prompts.boxes) {
-            texts << box.text;
-        }
-        return texts;
-    }
 };
 
 } // namespace Brindlecue::Testing
