@@ -69,6 +69,18 @@ private slots:
         QCOMPARE(FileExists(at(name)), fileExists);
     }
 
+    void pathsExistAnswersInOrderForLongLists() {
+        QStringList paths;
+        QList<bool> expected;
+        for (int i = 0; i < 40000; ++i) {
+            const bool real = i % 3 == 0;
+            paths << (real ? at(QStringLiteral("file.mp3")) : at(QStringLiteral("missing %1.mp3").arg(i)));
+            expected << real;
+        }
+        QCOMPARE(PathsExist(paths), expected);
+        QCOMPARE(PathsExist(paths.first(5)), expected.first(5));
+    }
+
     void emptyAndOverlongPathsAreNo() {
         QVERIFY(!PathExists(QString()));
         QVERIFY(!IsFolder(QString()));

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -115,6 +117,32 @@ QStringList ListFiles(const QString& folder, const QString& pattern) {
     }
     sortNaturally(names);
     return names;
+}
+
+QList<bool> PathsExist(const QStringList& paths) {
+    QList<bool> exists(paths.size(), false);
+    bool* answers = exists.data(); // one detach here; each thread then writes its own range
+    const auto check = [&paths, answers](qsizetype first, qsizetype last) {
+        for (qsizetype i = first; i < last; ++i) {
+            answers[i] = PathExists(paths.at(i));
+        }
+    };
+    constexpr qsizetype PathsPerThread = 8192;
+    const auto threads =
+        static_cast<qsizetype>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1U, 4U));
+    if (paths.size() < 2 * PathsPerThread || threads == 1) {
+        check(0, paths.size());
+        return exists;
+    }
+    const qsizetype share = (paths.size() + threads - 1) / threads;
+    {
+        std::vector<std::jthread> workers;
+        for (qsizetype first = share; first < paths.size(); first += share) {
+            workers.emplace_back(check, first, std::min(paths.size(), first + share));
+        }
+        check(0, share);
+    } // every worker has joined here
+    return exists;
 }
 
 bool ListContainsText(const EntryListModel& list, const QString& text) {

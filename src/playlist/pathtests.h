@@ -3,6 +3,7 @@
 // the tests answer "no" instead of failing.
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 namespace Brindlecue {
@@ -26,6 +27,10 @@ QString NormalizePath(const QString& path);
 QStringList ListFiles(const QString& folder, const QString& pattern);
 // Some entry's text equals `text` exactly (case-sensitive).
 bool ListContainsText(const EntryListModel& list, const QString& text);
+
+// PathExists of every path, in order. Long lists are asked on several threads at once:
+// at start-up a file list of many thousand entries waits mostly on the file system.
+QList<bool> PathsExist(const QStringList& paths);
 
 // Sorts names as a file manager shows them: case-insensitive natural order.
 void sortNaturally(QStringList& names);

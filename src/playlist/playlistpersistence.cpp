@@ -16,6 +16,8 @@ void restoreFiles(ReportingOperation& op, const SettingsStore& store, EntryListM
     }
     const QStringList pieces = op.value(
         146, [&] { return ListFormats::splitFiles(text); }, QStringList());
+    // The existence of every piece, asked up front and in parallel (step 152 reads it).
+    const QList<bool> exists = PathTests::PathsExist(pieces);
     QStringList restored;
     op.forEach(
         148, [&] { return pieces.size(); },
@@ -27,7 +29,7 @@ void restoreFiles(ReportingOperation& op, const SettingsStore& store, EntryListM
             if (!op.test(150, [&] { return !piece.trimmed().isEmpty(); })) {
                 return;
             }
-            if (!op.test(152, [&] { return PathTests::PathExists(piece); })) {
+            if (!op.test(152, [&] { return exists.at(position - 1); })) {
                 return;
             }
             op.step(154, [&] { restored.append(piece); });
