@@ -1,11 +1,14 @@
 // Deleting the playing file: it goes to the real trash under the test's own
-// XDG_DATA_HOME, with a record a file manager restores from; the next intro starts; nothing is ever lost.
+// XDG_DATA_HOME, with a record the desktop's own tools restore from; the next intro starts; nothing is ever
+// lost.
 
 #include "platform/trash.h"
 #include "playback/recyclebin.h"
 #include "support/playbackwindow.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QUrl>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -66,6 +69,21 @@ private slots:
         QVERIFY2(!stored.contains(' ') && stored.contains("%25"), stored.constData());
         QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(stored)), files[2]);
         QVERIFY(text.contains("\nDeletionDate="));
+
+        // The desktop's own tool puts it back where it was (gvfs, on a session bus of its own).
+        w.form->PushButton1_Click(); // stop, so that nothing holds the files
+        QProcess gio;
+        gio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        gio.start(QStringLiteral("dbus-run-session"),
+                  {QStringLiteral("--"), QStringLiteral("gio"), QStringLiteral("trash"),
+                   QStringLiteral("--restore"),
+                   QStringLiteral("trash:///") +
+                       QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("100% [odd] name.mp3")))});
+        QVERIFY2(gio.waitForStarted(), "dbus-run-session and gio come with scripts/install-deps");
+        QVERIFY(gio.waitForFinished(30000));
+        QCOMPARE(gio.exitCode(), 0);
+        QVERIFY(QFileInfo::exists(files[2]));
+        QVERIFY(!inTrash(QStringLiteral("100% [odd] name.mp3")));
     }
 
     // The playing file came from a scanned folder: it has no file-list entry, and the file
