@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdlib>
@@ -200,6 +201,22 @@ private slots:
         QVERIFY(w.reportedNoFailure());
         QCOMPARE(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).output,
                  m_xtermWindow);
+    }
+
+    // A new keyboard layout moves letters to other keys (Z and Y change places from US to
+    // German): the combinations are grabbed again on the keys that now carry them.
+    void keysFollowAChangeOfKeyboardLayout() {
+        Window w;
+        QVERIFY(w.started());
+        QVERIFY(focusXterm());
+        QSignalSpy previous(w.button(QStringLiteral("PushButton6")), &QPushButton::clicked);
+        QVERIFY(runTool(QStringLiteral("setxkbmap"), {QStringLiteral("de")}).exitCode == 0);
+        const auto restoreLayout =
+            qScopeGuard([] { runTool(QStringLiteral("setxkbmap"), {QStringLiteral("us")}); });
+        QTest::qWait(300); // the X server tells every client of the new mapping
+        type({QStringLiteral("ctrl+shift+z")});
+        QTRY_COMPARE_WITH_TIMEOUT(previous.count(), 1, 10000);
+        QVERIFY(w.reportedNoFailure());
     }
 
     void hotKeyWorksWhileTheWindowItselfHasTheFocus() {

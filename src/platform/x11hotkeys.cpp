@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <memory>
 
@@ -15,6 +16,9 @@ namespace Brindlecue {
 namespace {
 
 constexpr uint32_t NumLockKeysym = 0xff7f;
+// Kinds of the keyboard extension's events that announce a new layout.
+constexpr uint8_t XkbNewKeyboardNotify = 0;
+constexpr uint8_t XkbMapNotify = 1;
 
 struct KeySymbolsDeleter {
     void operator()(xcb_key_symbols_t* symbols) const { xcb_key_symbols_free(symbols); }
@@ -52,6 +56,11 @@ X11HotKeys::X11HotKeys(QObject* parent)
     m_connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
     m_numLock = numLockMask();
+    const XcbReply<xcb_query_extension_reply_t> keyboardExtension(xcb_query_extension_reply(
+        m_connection, xcb_query_extension(m_connection, sizeof("XKEYBOARD") - 1, "XKEYBOARD"), nullptr));
+    if (keyboardExtension && keyboardExtension->present) {
+        m_keyboardExtensionEvent = keyboardExtension->first_event;
+    }
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -101,6 +110,40 @@ uint16_t X11HotKeys::numLockMask() const {
 }
 
 bool X11HotKeys::doRegister(quint32 identifier, const QKeySequence& combination) {
+    if (!grab(identifier, combination)) {
+        return false;
+    }
+    m_registered.emplace_back(identifier, combination);
+    return true;
+}
+
+bool X11HotKeys::isKeyboardMappingChange(const void* message) const {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_MAPPING_NOTIFY) {
+        return static_cast<const xcb_mapping_notify_event_t*>(message)->request != XCB_MAPPING_POINTER;
+    }
+    // With the keyboard extension the server announces a new layout through its own events
+    // instead: the byte after the type says which (0 a new keyboard, 1 a new key map).
+    if (m_keyboardExtensionEvent != 0 && type == m_keyboardExtensionEvent) {
+        const uint8_t kind = static_cast<const uint8_t*>(message)[1];
+        return kind == XkbNewKeyboardNotify || kind == XkbMapNotify;
+    }
+    return false;
+}
+
+void X11HotKeys::grabAgain() {
+    m_grabAgainPending = false;
+    m_grabs.clear(); // released on the keys that carried the letters until now
+    m_identifiers.clear();
+    m_held.clear();
+    m_numLock = numLockMask();
+    for (const auto& [identifier, combination] : m_registered) {
+        grab(identifier, combination);
+    }
+}
+
+bool X11HotKeys::grab(quint32 identifier, const QKeySequence& combination) {
     const QKeyCombination keys = combination[0];
     const int letter = keys.key();
     if (m_connection == nullptr || letter < Qt::Key_A || letter > Qt::Key_Z) {
@@ -142,6 +185,14 @@ bool X11HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, q
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const uint8_t type = event->response_type & 0x7f;
+    if (isKeyboardMappingChange(event)) {
+        if (!m_grabAgainPending && !m_registered.empty()) {
+            // One new grab for a burst of notifications, after Qt has read the new mapping too.
+            m_grabAgainPending = true;
+            QTimer::singleShot(0, this, &X11HotKeys::grabAgain);
+        }
+        return false;
+    }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) {
         return false;
     }

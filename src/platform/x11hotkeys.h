@@ -2,16 +2,20 @@
 // Global hot keys on an X11 desktop: each combination is grabbed on the root window, also
 // with CapsLock and NumLock held, and the presses arrive through a native event filter.
 // A combination another client holds is refused by the X server and reported on the status
-// line; the others still work. Auto-repeat of a held key is not a new press.
+// line; the others still work. Auto-repeat of a held key is not a new press. When the
+// keyboard mapping changes (another layout), the combinations are grabbed again on the keys
+// that now carry their letters.
 
 #include "platform/globalhotkeys.h"
 #include "platform/x11keygrab.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QHash>
+#include <QKeySequence>
 #include <QSet>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct xcb_connection_t;
@@ -38,12 +42,19 @@ private:
     uint8_t keycodeOf(uint32_t keysym) const;
     uint16_t numLockMask() const;
     bool handlePress(uint8_t keycode, uint16_t state, uint32_t time);
+    // Grabs one combination (all lock variants); false when it is taken or has no key.
+    bool grab(quint32 identifier, const QKeySequence& combination);
+    void grabAgain();
+    bool isKeyboardMappingChange(const void* message) const;
 
     xcb_connection_t* m_connection = nullptr;
     uint32_t m_root = 0;
     uint16_t m_numLock = 0;
     std::vector<X11KeyGrab> m_grabs;
     QHash<quint32, quint32> m_identifiers; // key(keycode, modifiers) -> identifier
+    std::vector<std::pair<quint32, QKeySequence>> m_registered;
+    bool m_grabAgainPending = false;
+    uint8_t m_keyboardExtensionEvent = 0; // first event code of the keyboard extension, 0 without it
     QSet<uint8_t> m_held;
     uint8_t m_releasedKey = 0;
     uint32_t m_releasedAt = 0;
