@@ -16,4 +16,7 @@ private:
     QString m_description;
 };
 
+// The description of the failure being handled; call only inside a catch block.
+QString currentFailureDescription();
+
 } // namespace Brindlecue

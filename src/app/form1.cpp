@@ -234,12 +234,10 @@ void Form1::PushButton21_Click() {
 void Form1::handle(const std::function<void()>& body) {
     try {
         body();
-    } catch (const AppError& error) {
-        m_services.prompts.message(applicationTitle(QLatin1String(ProductName)), error.description(),
+    } catch (...) {
+        // No failure of a handler may end the program: it is shown, and the program goes on.
+        m_services.prompts.message(applicationTitle(QLatin1String(ProductName)), currentFailureDescription(),
                                    Prompts::Icon::Warning);
-    } catch (const std::exception& error) {
-        m_services.prompts.message(applicationTitle(QLatin1String(ProductName)),
-                                   QString::fromLocal8Bit(error.what()), Prompts::Icon::Warning);
     }
 }
 

@@ -70,12 +70,8 @@ private:
         try {
             body();
             return true;
-        } catch (const AppError& error) {
-            fail(error.description());
-        } catch (const std::exception& error) {
-            fail(QString::fromLocal8Bit(error.what()));
         } catch (...) {
-            fail(QStringLiteral("Unexpected failure"));
+            fail(currentFailureDescription());
         }
         return false;
     }
