@@ -3,11 +3,11 @@
 //   intro_probe FILE...
 
 #include "app/form1.h"
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "platform/desktopurlopener.h"
-#include "platform/prompts.h"
-#include "playback/clsmusic.h"
-#include "playlist/entrylistmodel.h"
+#include "core/prompts.h"
+#include "core/audition/clsmusic.h"
+#include "core/lists/entrylistmodel.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -6,10 +6,10 @@
 // seen by a timer that asks to run every millisecond.
 
 #include "app/form1.h"
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "platform/desktopurlopener.h"
 #include "platform/widgetprompts.h"
-#include "playlist/entrylistmodel.h"
+#include "core/lists/entrylistmodel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

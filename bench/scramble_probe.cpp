@@ -2,7 +2,7 @@
 // window's event pass before each byte as the program runs it. Prints: bytes, scramble ms,
 // unscramble ms.
 
-#include "ui/textscrambling.h"
+#include "core/samples/textscrambling.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,12 +3,12 @@
 //   startup_probe measure             prints the milliseconds from here to the window being shown
 
 #include "app/form1.h"
-#include "app/homepage.h"
-#include "app/settingsstore.h"
+#include "core/homepage.h"
+#include "core/settingsstore.h"
 #include "platform/desktopurlopener.h"
 #include "platform/widgetprompts.h"
-#include "playlist/entrylistmodel.h"
-#include "playlist/listformats.h"
+#include "core/lists/entrylistmodel.h"
+#include "core/lists/listformats.h"
 
 #include <QApplication>
 #include <QDir>

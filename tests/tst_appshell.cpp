@@ -1,11 +1,11 @@
 // Start-up rules that need no window: the application title, the occasional home
 // page and the conversions of stored numbers.
 
-#include "app/applicationtitle.h"
-#include "app/apperror.h"
-#include "app/conversions.h"
-#include "app/homepage.h"
-#include "playback/playbacksettings.h"
+#include "core/applicationtitle.h"
+#include "core/apperror.h"
+#include "core/conversions.h"
+#include "core/homepage.h"
+#include "core/audition/playbacksettings.h"
 #include "support/recordingurlopener.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
 // The player over the real engine, playing generated MP3 files through a silent sink
 // that keeps real time.
 
-#include "platform/mediaengine.h"
-#include "playback/clsmusic.h"
+#include "core/audition/mediaengine.h"
+#include "core/audition/clsmusic.h"
 #include "support/tones.h"
 #include "support/waitfor.h"
 

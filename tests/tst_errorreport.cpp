@@ -1,6 +1,6 @@
-#include "app/apperror.h"
-#include "app/errorreport.h"
-#include "app/reportingoperation.h"
+#include "core/apperror.h"
+#include "core/errorreport.h"
+#include "core/reportingoperation.h"
 #include "support/recordingprompts.h"
 
 #include <QTest>

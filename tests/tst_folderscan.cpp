@@ -1,9 +1,9 @@
 // The folder scan, its name and attribute rules, on real folder trees.
 
-#include "app/apperror.h"
-#include "app/errorreport.h"
-#include "playlist/fileattributes.h"
-#include "playlist/folderscan.h"
+#include "core/apperror.h"
+#include "core/errorreport.h"
+#include "core/lists/fileattributes.h"
+#include "core/lists/folderscan.h"
 #include "playlist/workpacer.h"
 #include "support/foldertree.h"
 #include "support/recordingprompts.h"

@@ -1,9 +1,9 @@
 // The main window from start-up to close, with real settings files and real folders.
 
 #include "app/form1.h"
-#include "app/settingsstore.h"
-#include "playlist/entrylistmodel.h"
-#include "playlist/listformats.h"
+#include "core/settingsstore.h"
+#include "core/lists/entrylistmodel.h"
+#include "core/lists/listformats.h"
 #include "support/formwindow.h"
 #include "support/recordingprompts.h"
 #include "support/recordingurlopener.h"

@@ -2,7 +2,7 @@
 // order, each identifier running its command, unknown ones dropped, and a failing command
 // reported under ProcessMessages with the step that ran it, after which the keys go on working.
 
-#include "app/errorreport.h"
+#include "core/errorreport.h"
 #include "platform/noglobalhotkeys.h"
 #include "playback/hotkeyloop.h"
 #include "support/recordingcommands.h"

@@ -2,8 +2,8 @@
 // focus, and the key must reach the right transport command of the window (its button).
 
 #include "app/form1.h"
-#include "playback/clsmusic.h"
-#include "playlist/entrylistmodel.h"
+#include "core/audition/clsmusic.h"
+#include "core/lists/entrylistmodel.h"
 #include "support/externaltool.h"
 #include "support/formwindow.h"
 #include "support/tones.h"

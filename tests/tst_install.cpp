@@ -2,8 +2,8 @@
 // .desktop file (valid, in the desktop's categories), the icon and the data folder where
 // Linux desktops look, and the program finds its data folder from where it is installed.
 
-#include "app/applicationfolder.h"
-#include "app/installlayout.h"
+#include "core/applicationfolder.h"
+#include "core/installlayout.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/settingsstore.h"
-#include "playlist/listformats.h"
+#include "core/settingsstore.h"
+#include "core/lists/listformats.h"
 
 #include <QDir>
 #include <QSet>

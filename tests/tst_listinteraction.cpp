@@ -1,6 +1,6 @@
 // Mouse, keys and drops on the visible lists, sent to the lists' own widgets.
 
-#include "app/twips.h"
+#include "ui/twips.h"
 #include "playlist/entrylistview.h"
 #include "playlist/listinteraction.h"
 #include "support/foldertree.h"

@@ -5,11 +5,11 @@
 #include "app/form1.h"
 #include "platform/mprisservice.h"
 #include "app/desktopintegration.h"
-#include "playlist/entrylistmodel.h"
+#include "core/lists/entrylistmodel.h"
 #include "support/externaltool.h"
 #include "support/formwindow.h"
 #include "support/tones.h"
-#include "playback/clsmusic.h"
+#include "core/audition/clsmusic.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,6 +1,6 @@
-#include "app/apperror.h"
-#include "playlist/entrylistmodel.h"
-#include "playlist/pathtests.h"
+#include "core/apperror.h"
+#include "core/lists/entrylistmodel.h"
+#include "core/lists/pathtests.h"
 
 #include <QDir>
 #include <QFile>

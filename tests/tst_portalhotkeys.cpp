@@ -3,7 +3,7 @@
 // signals reaching the right transport command (only from the portal, only for our session).
 // Without a portal the status line is told once that there are no global hot keys.
 
-#include "app/errorreport.h"
+#include "core/errorreport.h"
 #include "platform/noglobalhotkeys.h"
 #include "platform/portalhotkeys.h"
 #include "playback/hotkeyloop.h"

@@ -2,16 +2,16 @@
 // files with their hot spots, the help message and the sample-files button, on real windows
 // with real application folders.
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 #include "app/form1.h"
-#include "app/settingsstore.h"
-#include "playlist/entrylistmodel.h"
+#include "core/settingsstore.h"
+#include "core/lists/entrylistmodel.h"
 #include "playlist/entrylistview.h"
 #include "support/recordingprompts.h"
 #include "support/recordingurlopener.h"
 #include "ui/cursorfile.h"
 #include "ui/skinframework.h"
-#include "ui/textscrambling.h"
+#include "core/samples/textscrambling.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The real program as a process: a termination signal closes the window properly,
 // so the lists are saved as on a normal close.
 
-#include "app/settingsstore.h"
-#include "playlist/listformats.h"
+#include "core/settingsstore.h"
+#include "core/lists/listformats.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

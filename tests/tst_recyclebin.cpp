@@ -2,7 +2,7 @@
 // XDG_DATA_HOME, with a record the desktop's own tools restore from; the next intro starts; nothing is ever
 // lost.
 
-#include "platform/trash.h"
+#include "core/trash.h"
 #include "playback/recyclebin.h"
 #include "support/playbackwindow.h"
 

@@ -1,13 +1,13 @@
 // The scrambled list of sample files: the byte arithmetic, round trips of any path, the
 // first-run record and loading the samples into a list, with real folders and settings.
 
-#include "app/apperror.h"
-#include "app/settingsstore.h"
-#include "playlist/entrylistmodel.h"
+#include "core/apperror.h"
+#include "core/settingsstore.h"
+#include "core/lists/entrylistmodel.h"
 #include "support/recordingprompts.h"
 #include "support/recordingurlopener.h"
-#include "ui/samplefiles.h"
-#include "ui/textscrambling.h"
+#include "core/samples/samplefiles.h"
+#include "core/samples/textscrambling.h"
 
 #include <QDir>
 #include <QFile>

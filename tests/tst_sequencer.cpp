@@ -1,9 +1,9 @@
 // The intro sequencer on a started window: which entry each run plays, in order and at
 // random, its messages, and where the intro ends.
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 #include "playback/sequencer.h"
-#include "playback/sequencerrules.h"
+#include "core/audition/sequencerrules.h"
 #include "support/playbackwindow.h"
 
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "app/settingsrecovery.h"
-#include "app/settingsstore.h"
+#include "core/settingsrecovery.h"
+#include "core/settingsstore.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // the playing state, the volume, and intros that move on when they should (and only then).
 
 #include "playback/introstatus.h"
-#include "playback/playbacksettings.h"
+#include "core/audition/playbacksettings.h"
 #include "support/playbackwindow.h"
 
 #include <QApplication>

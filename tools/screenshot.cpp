@@ -2,12 +2,12 @@
 // example entries in the lists. Runs with the user's settings untouched: it keeps
 // its settings in a temporary folder.
 
-#include "app/applicationfolder.h"
+#include "core/applicationfolder.h"
 #include "app/form1.h"
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "platform/desktopurlopener.h"
 #include "platform/widgetprompts.h"
-#include "playlist/entrylistmodel.h"
+#include "core/lists/entrylistmodel.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -3,8 +3,8 @@
 // The work of each handler lives in its subsystem (start-up and close in app/,
 // the lists in playlist/, playback settings in playback/).
 
-#include "app/errorreport.h"
-#include "app/homepage.h"
+#include "core/errorreport.h"
+#include "core/homepage.h"
 #include "playback/playbacknotices.h"
 #include "playback/reservedpick.h"
 

@@ -3,9 +3,9 @@
 
 #include "app/form1.h"
 
-#include "platform/mediaengine.h"
-#include "platform/trash.h"
-#include "playback/clsmusic.h"
+#include "core/audition/mediaengine.h"
+#include "core/trash.h"
+#include "core/audition/clsmusic.h"
 #include "playback/introclock.h"
 #include "playback/recyclebin.h"
 #include "playback/sequencer.h"

@@ -1,9 +1,9 @@
 #include "form1transport.h"
 
 #include "app/form1.h"
-#include "playback/clsmusic.h"
+#include "core/audition/clsmusic.h"
 #include "playback/introclock.h"
-#include "playlist/entrylistmodel.h"
+#include "core/lists/entrylistmodel.h"
 
 #include <QPushButton>
 #include <QSlider>

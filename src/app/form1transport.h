@@ -3,8 +3,8 @@
 // transport commands press the window's transport buttons, and the status is read from the
 // window's playback state and its player. The one place to change when the transport moves.
 
-#include "playback/playbackstatussource.h"
-#include "playback/transportcommands.h"
+#include "core/audition/playbackstatussource.h"
+#include "core/audition/transportcommands.h"
 
 namespace Brindlecue {
 

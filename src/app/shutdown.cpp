@@ -1,9 +1,9 @@
 #include "shutdown.h"
 
 #include "app/form1.h"
-#include "app/reportingoperation.h"
-#include "playback/clsmusic.h"
-#include "playlist/playlistpersistence.h"
+#include "core/reportingoperation.h"
+#include "core/audition/clsmusic.h"
+#include "core/lists/playlistpersistence.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 // Opens addresses with the desktop's default program (QDesktopServices), never a shell.
 
-#include "platform/urlopener.h"
+#include "core/urlopener.h"
 
 namespace Brindlecue {
 

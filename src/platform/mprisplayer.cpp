@@ -1,7 +1,7 @@
 #include "mprisplayer.h"
 
-#include "playback/playbackstatussource.h"
-#include "playback/transportcommands.h"
+#include "core/audition/playbackstatussource.h"
+#include "core/audition/transportcommands.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's prompts: real message boxes and file and folder dialogs.
 
-#include "platform/prompts.h"
+#include "core/prompts.h"
 
 #include <QPointer>
 #include <QWidget>

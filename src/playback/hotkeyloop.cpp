@@ -1,8 +1,8 @@
 #include "hotkeyloop.h"
 
-#include "app/reportingoperation.h"
+#include "core/reportingoperation.h"
 #include "platform/globalhotkeys.h"
-#include "playback/transportcommands.h"
+#include "core/audition/transportcommands.h"
 
 #include <QObject>
 

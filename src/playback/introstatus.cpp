@@ -1,10 +1,10 @@
 #include "introstatus.h"
 
-#include "app/applicationtitle.h"
+#include "core/applicationtitle.h"
 #include "app/form1.h"
-#include "platform/prompts.h"
-#include "playback/clsmusic.h"
-#include "playlist/entrylistmodel.h"
+#include "core/prompts.h"
+#include "core/audition/clsmusic.h"
+#include "core/lists/entrylistmodel.h"
 
 #include <QFileInfo>
 #include <QLocale>

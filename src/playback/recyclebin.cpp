@@ -1,14 +1,14 @@
 #include "recyclebin.h"
 
-#include "app/apperror.h"
-#include "app/applicationtitle.h"
+#include "core/apperror.h"
+#include "core/applicationtitle.h"
 #include "app/form1.h"
-#include "app/reportingoperation.h"
-#include "platform/prompts.h"
-#include "platform/trash.h"
-#include "playback/clsmusic.h"
+#include "core/reportingoperation.h"
+#include "core/prompts.h"
+#include "core/trash.h"
+#include "core/audition/clsmusic.h"
 #include "playback/transportcaptions.h"
-#include "playlist/entrylistmodel.h"
+#include "core/lists/entrylistmodel.h"
 
 #include <QPushButton>
 

@@ -4,7 +4,7 @@
 // entry is current; a run that picks at random then takes it instead of drawing anew
 // (the pick is just as uniform, only drawn earlier).
 
-#include "playlist/entrylistmodel.h"
+#include "core/lists/entrylistmodel.h"
 
 #include <QString>
 

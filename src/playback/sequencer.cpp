@@ -1,15 +1,15 @@
 #include "sequencer.h"
 
-#include "app/apperror.h"
-#include "app/applicationtitle.h"
+#include "core/apperror.h"
+#include "core/applicationtitle.h"
 #include "app/form1.h"
-#include "app/reportingoperation.h"
-#include "platform/prompts.h"
-#include "playback/clsmusic.h"
+#include "core/reportingoperation.h"
+#include "core/prompts.h"
+#include "core/audition/clsmusic.h"
 #include "playback/introstatus.h"
-#include "playback/playbacksettings.h"
-#include "playback/sequencerrules.h"
-#include "playlist/entrylistmodel.h"
+#include "core/audition/playbacksettings.h"
+#include "core/audition/sequencerrules.h"
+#include "core/lists/entrylistmodel.h"
 #include "playlist/entrylistview.h"
 
 #include <QCoreApplication>

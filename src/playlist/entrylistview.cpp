@@ -1,6 +1,6 @@
 #include "entrylistview.h"
 
-#include "app/twips.h"
+#include "ui/twips.h"
 #include "entrylistmodel.h"
 
 #include <QHeaderView>

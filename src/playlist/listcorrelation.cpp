@@ -1,7 +1,7 @@
 #include "listcorrelation.h"
 
 #include "app/form1.h"
-#include "app/reportingoperation.h"
+#include "core/reportingoperation.h"
 #include "entrylistmodel.h"
 #include "folderscan.h"
 #include "pathtests.h"

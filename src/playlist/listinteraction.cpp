@@ -1,7 +1,7 @@
 #include "listinteraction.h"
 
-#include "app/apperror.h"
-#include "playlist/pathtests.h"
+#include "core/apperror.h"
+#include "core/lists/pathtests.h"
 #include "ui/cursorfile.h"
 
 #include "app/form1.h"

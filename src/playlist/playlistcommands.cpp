@@ -1,15 +1,15 @@
 #include "playlistcommands.h"
 
-#include "ui/samplefiles.h"
+#include "core/samples/samplefiles.h"
 
 #include "app/form1.h"
-#include "app/reportingoperation.h"
-#include "app/settingsstore.h"
+#include "core/reportingoperation.h"
+#include "core/settingsstore.h"
 #include "entrylistmodel.h"
 #include "folderscan.h"
 #include "listcorrelation.h"
 #include "pathtests.h"
-#include "platform/prompts.h"
+#include "core/prompts.h"
 #include "treefiles.h"
 #include "workpacer.h"
 

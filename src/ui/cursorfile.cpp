@@ -1,6 +1,6 @@
 #include "cursorfile.h"
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 
 #include <QBuffer>
 #include <QFile>

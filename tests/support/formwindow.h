@@ -3,8 +3,8 @@
 // a URL recorder and the real settings store under the test's temporary settings folder.
 
 #include "app/form1.h"
-#include "app/settingsstore.h"
-#include "playlist/entrylistmodel.h"
+#include "core/settingsstore.h"
+#include "core/lists/entrylistmodel.h"
 #include "support/recordingprompts.h"
 #include "support/recordingurlopener.h"
 

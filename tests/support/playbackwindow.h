@@ -3,8 +3,8 @@
 // real-time output, generated MP3 files, and lists filled directly by the test.
 
 #include "app/form1.h"
-#include "app/settingsstore.h"
-#include "playback/clsmusic.h"
+#include "core/settingsstore.h"
+#include "core/audition/clsmusic.h"
 #include "support/formwindow.h"
 #include "support/tones.h"
 #include "support/waitfor.h"

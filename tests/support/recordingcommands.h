@@ -2,8 +2,8 @@
 // Records which transport command ran, in order; a command named in `failing` throws, as a
 // failing command would.
 
-#include "app/apperror.h"
-#include "playback/transportcommands.h"
+#include "core/apperror.h"
+#include "core/audition/transportcommands.h"
 
 #include <QStringList>
 

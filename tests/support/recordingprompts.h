@@ -2,7 +2,7 @@
 // Stands in for the desktop's prompts in tests: records every box and answers
 // dialogs from queues filled by the test, as a user would.
 
-#include "platform/prompts.h"
+#include "core/prompts.h"
 
 #include <QList>
 #include <QQueue>

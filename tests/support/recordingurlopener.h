@@ -1,7 +1,7 @@
 #pragma once
 // Records the addresses the program asks to open, instead of starting a browser.
 
-#include "platform/urlopener.h"
+#include "core/urlopener.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 // A main window started afresh: the settings an earlier test case left are removed first.
 
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "support/formwindow.h"
 
 #include <QFile>

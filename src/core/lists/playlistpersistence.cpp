@@ -1,0 +1,85 @@
+#include "playlistpersistence.h"
+
+#include "core/reportingoperation.h"
+#include "core/settingsstore.h"
+#include "entrylistmodel.h"
+#include "listformats.h"
+#include "pathtests.h"
+
+namespace Brindlecue::PlaylistPersistence {
+
+void restoreFiles(ReportingOperation& op, const SettingsStore& store, EntryListModel& files) {
+    const QString text = op.value(
+        142, [&] { return store.read(QLatin1String(SettingsKeys::Files), QString()); }, QString());
+    if (!op.test(144, [&] { return !text.isEmpty(); })) {
+        return;
+    }
+    const QStringList pieces = op.value(
+        146, [&] { return ListFormats::splitFiles(text); }, QStringList());
+    // The existence of every piece, asked up front and in parallel (step 152 reads it).
+    const QList<bool> exists = PathTests::PathsExist(pieces);
+    QStringList restored;
+    op.forEach(
+        148, [&] { return pieces.size(); },
+        [&](qsizetype position) {
+            if (position > pieces.size()) {
+                return;
+            }
+            const QString& piece = pieces.at(position - 1);
+            if (!op.test(150, [&] { return !piece.trimmed().isEmpty(); })) {
+                return;
+            }
+            if (!op.test(152, [&] { return exists.at(position - 1); })) {
+                return;
+            }
+            op.step(154, [&] { restored.append(piece); });
+        });
+    // Added in one go: a list of 300,000 entries must not be announced to the view row by row.
+    op.step(154, [&] { files.addAll(restored); });
+}
+
+void restoreFolders(ReportingOperation& op, const SettingsStore& store, EntryListModel& folders) {
+    const bool stored = op.test(
+        158, [&] { return !store.read(QLatin1String(SettingsKeys::ListView3), QString()).isEmpty(); });
+    if (!stored) {
+        return;
+    }
+    const QStringList pieces = op.value(
+        160,
+        [&] {
+            return ListFormats::rejoinFolderPieces(
+                ListFormats::splitFolders(store.read(QLatin1String(SettingsKeys::ListView3), QString())),
+                PathTests::IsFolder);
+        },
+        QStringList());
+    QStringList restored;
+    op.forEach(
+        162, [&] { return pieces.size(); },
+        [&](qsizetype position) {
+            if (position > pieces.size()) {
+                return;
+            }
+            const QString& piece = pieces.at(position - 1);
+            if (!op.test(164, [&] { return !piece.trimmed().isEmpty(); })) {
+                return;
+            }
+            op.step(166, [&] { restored.append(piece); });
+        });
+    op.step(166, [&] { folders.addAll(restored); });
+}
+
+void saveFiles(ReportingOperation& op, SettingsStore& store, const EntryListModel& files) {
+    QString text;
+    op.step(108, [&] { text.clear(); });
+    op.step(110, [&] { text = ListFormats::joinFiles(files.entries()); });
+    op.step(116, [&] { store.write(QLatin1String(SettingsKeys::Files), text); });
+}
+
+void saveFolders(ReportingOperation& op, SettingsStore& store, const EntryListModel& folders) {
+    QString text;
+    op.step(118, [&] { text.clear(); });
+    op.step(120, [&] { text = ListFormats::joinFolders(folders.entries()); });
+    op.step(126, [&] { store.write(QLatin1String(SettingsKeys::ListView3), text); });
+}
+
+} // namespace Brindlecue::PlaylistPersistence

@@ -1,0 +1,73 @@
+#include "messenger.h"
+
+#include "core/applicationtitle.h"
+
+#include <utility>
+
+namespace Brindlecue {
+
+// Marks a box or dialog as open for as long as it is.
+class Messenger::Opening {
+public:
+    explicit Opening(Messenger& messenger)
+        : m_messenger(messenger) {
+        m_messenger.m_open = true;
+    }
+    ~Opening() { m_messenger.m_open = false; }
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+
+private:
+    Messenger& m_messenger;
+};
+
+Messenger::Messenger(Prompts& prompts, QObject* parent)
+    : QObject(parent)
+    , m_prompts(prompts) {}
+
+void Messenger::box(const QString& title, const QString& text, Prompts::Icon icon) {
+    if (m_open) {
+        status(QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        return;
+    }
+    const Opening open(*this);
+    m_prompts.message(title, text, icon);
+}
+
+void Messenger::tell(const QString& text, Prompts::Icon icon) {
+    box(applicationTitle(QLatin1String(ProductName)), text, icon);
+}
+
+Prompts::Answer Messenger::ask(const QString& text) {
+    if (m_open) {
+        return Prompts::Answer::No;
+    }
+    const Opening open(*this);
+    return m_prompts.askYesNo(applicationTitle(QLatin1String(ProductName)), text);
+}
+
+QString Messenger::browseForFolder(const QString& title, const QString& startFolder) {
+    if (m_open) {
+        return {};
+    }
+    const Opening open(*this);
+    return m_prompts.browseForFolder(title, startFolder);
+}
+
+QStringList Messenger::openFileNames(const QString& title, const QString& startFolder, const QString& filter) {
+    if (m_open) {
+        return {};
+    }
+    const Opening open(*this);
+    return m_prompts.openFileNames(title, startFolder, filter);
+}
+
+void Messenger::status(const QString& text) {
+    if (m_status == text) {
+        return;
+    }
+    m_status = text;
+    emit statusChanged(m_status);
+}
+
+} // namespace Brindlecue
