@@ -1,11 +1,10 @@
 #pragma once
 // The desktop's trash: moves a file where the file manager can restore it from.
-// Blocks until the move is done. Never deletes anything permanently: when the move
-// cannot be made, the file stays where it is.
+// Blocks until the move is done, so callers run it on a worker thread (implementations are
+// safe to call from any thread). Never deletes anything permanently: when the move cannot be
+// made, the file stays where it is.
 
 #include <QString>
-
-#include <memory>
 
 namespace Brindlecue {
 
@@ -15,8 +14,5 @@ public:
     // Empty on success; otherwise why the file could not be moved (it is left in place).
     virtual QString moveToTrash(const QString& path) = 0;
 };
-
-// The trash of this build (chosen by CMake).
-std::unique_ptr<Trash> createTrash();
 
 } // namespace Brindlecue

@@ -19,10 +19,6 @@ struct ErrorFree {
 
 } // namespace
 
-std::unique_ptr<Trash> createTrash() {
-    return std::make_unique<GioTrash>();
-}
-
 QString GioTrash::moveToTrash(const QString& path) {
     if (path.isEmpty()) {
         return QStringLiteral("No file was named.");

@@ -2,6 +2,8 @@
 
 #include "core/apperror.h"
 
+#include <algorithm>
+
 namespace Brindlecue {
 
 EntryListModel::EntryListModel(QObject* parent)
@@ -25,11 +27,30 @@ QString EntryListModel::text(qsizetype position) const {
     return m_entries.at(position - 1);
 }
 
+quint64 EntryListModel::idAt(qsizetype position) const {
+    checkPosition(position);
+    return m_ids.at(position - 1);
+}
+
+qsizetype EntryListModel::positionOf(quint64 id) const {
+    if (id == 0) {
+        return 0;
+    }
+    if (m_positions.isEmpty() && !m_ids.isEmpty()) {
+        m_positions.reserve(m_ids.size());
+        for (qsizetype i = 0; i < m_ids.size(); ++i) {
+            m_positions.insert(m_ids.at(i), i + 1);
+        }
+    }
+    return m_positions.value(id, 0);
+}
+
+qsizetype EntryListModel::find(const QString& text) const {
+    return m_entries.indexOf(text) + 1;
+}
+
 void EntryListModel::add(const QString& text) {
-    const int row = static_cast<int>(m_entries.size());
-    beginInsertRows({}, row, row);
-    m_entries.append(text);
-    endInsertRows();
+    insert(count() + 1, text);
 }
 
 void EntryListModel::addAll(const QStringList& texts) {
@@ -39,7 +60,30 @@ void EntryListModel::addAll(const QStringList& texts) {
     const int first = static_cast<int>(m_entries.size());
     beginInsertRows({}, first, first + static_cast<int>(texts.size()) - 1);
     m_entries.append(texts);
+    m_ids.reserve(m_ids.size() + texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        m_ids.append(newId());
+    }
+    forgetPositions();
     endInsertRows();
+    emit edited();
+}
+
+void EntryListModel::insert(qsizetype position, const QString& text) {
+    if (position != count() + 1) {
+        checkPosition(position);
+    }
+    const int row = static_cast<int>(position - 1);
+    beginInsertRows({}, row, row);
+    m_entries.insert(row, text);
+    m_ids.insert(row, newId());
+    forgetPositions();
+    endInsertRows();
+    if (m_selected >= position) {
+        ++m_selected;
+        emit selectionChanged(m_selected);
+    }
+    emit edited();
 }
 
 void EntryListModel::remove(qsizetype position) {
@@ -47,6 +91,8 @@ void EntryListModel::remove(qsizetype position) {
     const int row = static_cast<int>(position - 1);
     beginRemoveRows({}, row, row);
     m_entries.removeAt(row);
+    m_ids.removeAt(row);
+    forgetPositions();
     endRemoveRows();
     if (m_selected == position) {
         m_selected = 0;
@@ -55,30 +101,57 @@ void EntryListModel::remove(qsizetype position) {
         --m_selected;
         emit selectionChanged(m_selected);
     }
+    emit edited();
+}
+
+qsizetype EntryListModel::removeAll(const QString& text) {
+    qsizetype removed = 0;
+    for (qsizetype position = count(); position >= 1; --position) {
+        if (m_entries.at(position - 1) == text) {
+            remove(position);
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 void EntryListModel::clear() {
+    replaceAll({});
+}
+
+void EntryListModel::replaceAll(const QStringList& texts) {
     beginResetModel();
-    m_entries.clear();
+    m_entries = texts;
+    m_ids.clear();
+    m_ids.reserve(texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        m_ids.append(newId());
+    }
+    forgetPositions();
     endResetModel();
     if (m_selected != 0) {
         m_selected = 0;
         emit selectionChanged(0);
     }
+    emit edited();
 }
 
 void EntryListModel::swap(qsizetype first, qsizetype second) {
     checkPosition(first);
     checkPosition(second);
     m_entries.swapItemsAt(first - 1, second - 1);
+    m_ids.swapItemsAt(first - 1, second - 1);
+    forgetPositions();
     emit dataChanged(index(static_cast<int>(first - 1), 0), index(static_cast<int>(first - 1), 0));
     emit dataChanged(index(static_cast<int>(second - 1), 0), index(static_cast<int>(second - 1), 0));
+    emit edited();
 }
 
-void EntryListModel::select(qsizetype position) {
+void EntryListModel::select(qsizetype position, SelectedBy by) {
     if (position != 0) {
         checkPosition(position);
     }
+    m_selectedBy = by;
     if (m_selected != position) {
         m_selected = position;
         emit selectionChanged(position);
@@ -97,7 +170,7 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() != 0 || index.row() >= m_entries.size()) {
         return {};
     }
-    if (role == Qt::DisplayRole) {
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
         return m_entries.at(index.row());
     }
     return {};

@@ -8,11 +8,11 @@
 
 namespace Brindlecue::PlaylistPersistence {
 
-void restoreFiles(ReportingOperation& op, const SettingsStore& store, EntryListModel& files) {
+QStringList restoreFiles(ReportingOperation& op, const SettingsStore& store) {
     const QString text = op.value(
         142, [&] { return store.read(QLatin1String(SettingsKeys::Files), QString()); }, QString());
     if (!op.test(144, [&] { return !text.isEmpty(); })) {
-        return;
+        return {};
     }
     const QStringList pieces = op.value(
         146, [&] { return ListFormats::splitFiles(text); }, QStringList());
@@ -34,15 +34,14 @@ void restoreFiles(ReportingOperation& op, const SettingsStore& store, EntryListM
             }
             op.step(154, [&] { restored.append(piece); });
         });
-    // Added in one go: a list of 300,000 entries must not be announced to the view row by row.
-    op.step(154, [&] { files.addAll(restored); });
+    return restored;
 }
 
-void restoreFolders(ReportingOperation& op, const SettingsStore& store, EntryListModel& folders) {
+QStringList restoreFolders(ReportingOperation& op, const SettingsStore& store) {
     const bool stored = op.test(
         158, [&] { return !store.read(QLatin1String(SettingsKeys::ListView3), QString()).isEmpty(); });
     if (!stored) {
-        return;
+        return {};
     }
     const QStringList pieces = op.value(
         160,
@@ -65,7 +64,7 @@ void restoreFolders(ReportingOperation& op, const SettingsStore& store, EntryLis
             }
             op.step(166, [&] { restored.append(piece); });
         });
-    op.step(166, [&] { folders.addAll(restored); });
+    return restored;
 }
 
 void saveFiles(ReportingOperation& op, SettingsStore& store, const EntryListModel& files) {

@@ -1,8 +1,11 @@
 #pragma once
-// Restores the file list and the folder list from the settings store at start-up and
-// writes them back when the window closes. Each routine runs as numbered steps of the
-// reporting operation that calls it (start-up or close), so a failure is reported
-// with that operation's path and the step given here.
+// The stored forms of the file list and the folder list: read back at start-up, written
+// when the window closes. Each routine runs as numbered steps of the reporting operation
+// that calls it (start-up or close), so a failure is reported with that operation's path
+// and the step given here. The reading routines touch no list: they run on a worker thread
+// and return the entries, which start-up then puts in the lists.
+
+#include <QStringList>
 
 namespace Brindlecue {
 
@@ -12,10 +15,10 @@ class SettingsStore;
 
 namespace PlaylistPersistence {
 
-// Steps 142 to 156: entries of "Files" that still name something on disk.
-void restoreFiles(ReportingOperation& operation, const SettingsStore& store, EntryListModel& files);
+// Steps 142 to 156: the pieces of "Files" that still name something on disk.
+QStringList restoreFiles(ReportingOperation& operation, const SettingsStore& store);
 // Steps 158 to 168: every non-blank piece of "ListView3", existing or not.
-void restoreFolders(ReportingOperation& operation, const SettingsStore& store, EntryListModel& folders);
+QStringList restoreFolders(ReportingOperation& operation, const SettingsStore& store);
 
 // Steps 108 to 116: "Files".
 void saveFiles(ReportingOperation& operation, SettingsStore& store, const EntryListModel& files);

@@ -3,7 +3,7 @@
 #include "core/apperror.h"
 #include "core/applicationtitle.h"
 #include "core/settingsstore.h"
-#include "core/prompts.h"
+#include "core/messenger.h"
 #include "core/urlopener.h"
 #include "core/lists/entrylistmodel.h"
 #include "core/lists/pathtests.h"
@@ -49,7 +49,7 @@ void SampleFiles::RecordSampleList() const {
     m_settings.write(snapshotKey(), ScrambleText(paths.join(Separator), QLatin1String(SampleKey)));
 }
 
-void SampleFiles::LoadSamples(EntryListModel& list, Prompts& prompts, UrlOpener& opener) const {
+void SampleFiles::LoadSamples(EntryListModel& list, Messenger& messenger, UrlOpener& opener) const {
     const QString plain = UnscrambleText(m_settings.read(snapshotKey(), QString()), QLatin1String(SampleKey));
     const QStringList paths = plain.isEmpty() ? QStringList() : plain.split(Separator);
     for (const QString& path : paths) {
@@ -57,7 +57,7 @@ void SampleFiles::LoadSamples(EntryListModel& list, Prompts& prompts, UrlOpener&
             list.add(path);
         }
     }
-    if (prompts.askYesNo(applicationTitle(QLatin1String(ProductName)), question()) != Prompts::Answer::Yes) {
+    if (messenger.ask(question()) != Prompts::Answer::Yes) {
         return;
     }
     if (!opener.open(QUrl::fromLocalFile(folder()))) {

@@ -9,7 +9,7 @@
 namespace Brindlecue {
 
 class EntryListModel;
-class Prompts;
+class Messenger;
 class SettingsStore;
 class UrlOpener;
 
@@ -32,7 +32,7 @@ public:
     // folder, and on Yes opens it in the file manager. Throws AppError, before adding or asking
     // anything, when "Snapshot" is damaged (the value is kept); and when no program could open
     // the folder.
-    void LoadSamples(EntryListModel& list, Prompts& prompts, UrlOpener& opener) const;
+    void LoadSamples(EntryListModel& list, Messenger& messenger, UrlOpener& opener) const;
 
     static QString question();
 

@@ -1,0 +1,223 @@
+#include "appcore.h"
+
+#include "core/audition/audition.h"
+#include "core/audition/clsmusic.h"
+#include "core/audition/playbackoptions.h"
+#include "core/audition/playbacksettings.h"
+#include "core/commandqueue.h"
+#include "core/conversions.h"
+#include "core/errorreport.h"
+#include "core/lists/backgroundjobs.h"
+#include "core/lists/listcommands.h"
+#include "core/lists/pathtests.h"
+#include "core/lists/playlist.h"
+#include "core/lists/playlistpersistence.h"
+#include "core/messenger.h"
+#include "core/reportingoperation.h"
+#include "core/samples/samplefiles.h"
+#include "core/settingsstore.h"
+#include "core/windowsetup.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace Brindlecue {
+
+namespace {
+
+constexpr int StartTimerMs = 10;
+
+QString loadPath() {
+    return ReportingOperation::path(QStringLiteral("Form1"), QStringLiteral("Form_Load"));
+}
+
+QString closePath() {
+    return ReportingOperation::path(QStringLiteral("Form1"), QStringLiteral("Form_QueryUnload"));
+}
+
+struct StoredLists {
+    QStringList files;
+    QStringList folders;
+};
+
+} // namespace
+
+AppCore::AppCore(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_messenger(new Messenger(m_services.prompts, this))
+    , m_errorReport(new ErrorReport(*m_messenger, this))
+    , m_commands(new CommandQueue(*m_messenger, this))
+    , m_jobs(new BackgroundJobs(*m_commands, *m_errorReport, this))
+    , m_lists(new Playlist(*m_jobs, this))
+    , m_options(new PlaybackOptions(m_services.settings, this))
+    , m_audition(new Audition({*m_lists, *m_options, *m_messenger, *m_errorReport, *m_commands, m_services.trash,
+                               m_services.random},
+                              this))
+    , m_listCommands(std::make_unique<ListCommands>(
+          ListCommands::Services{*m_lists, *m_jobs, *m_messenger, *m_errorReport, m_services.settings,
+                                 m_services.urlOpener, m_services.applicationFolder})) {
+    connect(m_jobs, &BackgroundJobs::busyChanged, this, &AppCore::busyChanged);
+    connect(m_jobs, &BackgroundJobs::progress, this, [this](qsizetype folders, qsizetype files) {
+        m_messenger->status(QStringLiteral("Scanning folders: %1 scanned, %2 files found").arg(folders).arg(files));
+    });
+    connect(m_jobs, &BackgroundJobs::busyChanged, this, [this](bool busy) {
+        if (!busy && m_messenger->statusText().startsWith(QLatin1String("Scanning folders:"))) {
+            m_messenger->status(QString());
+        }
+    });
+    // The user's commands given during start-up run once the first play list is ready.
+    connect(m_lists, &Playlist::rebuilt, this, [this] {
+        if (m_listsLoaded && m_commands->isHeld()) {
+            m_commands->release();
+            emit ready();
+        }
+    });
+}
+
+AppCore::~AppCore() {
+    m_jobs->stopAll();
+}
+
+bool AppCore::isBusy() const {
+    return m_jobs->isBusy();
+}
+
+void AppCore::Form_Load(WindowSetup& window) {
+    ReportingOperation op(*m_errorReport, loadPath());
+    SettingsStore& settings = m_services.settings;
+
+    op.step(100, [&] { window.applySkin(); });
+    op.step(102, [&] { window.setCaptionAndIcon(); });
+    const QString handPointer = m_services.applicationFolder + QStringLiteral("/HAND-M.CUR");
+    if (op.test(104, [&] { return PathTests::PathExists(handPointer); })) {
+        op.step(106, [&] { window.setCustomPointer(handPointer); });
+    }
+    const SampleFiles samples(settings, m_services.applicationFolder);
+    op.step(108, [&] {
+        HomePage::maybeOpen(m_services.random, m_services.urlOpener);
+        if (!samples.isRecorded()) {
+            samples.RecordSampleList();
+        }
+    });
+    op.step(126, [&] {
+        if (!samples.isRecorded()) {
+            samples.RecordSampleList();
+        }
+    });
+    op.step(128, [&] {
+        m_player = new clsMusic(m_services.makeEngine(), this);
+        m_audition->setPlayer(m_player);
+    });
+    EntryListModel& files = m_lists->files();
+    EntryListModel& folders = m_lists->folders();
+    op.step(130, [&] { files.addColumn(QStringLiteral("MP3 File(s)")); });
+    op.step(132, [&] { window.setColumnWidth(files, 0, 6500); });
+    op.step(134, [&] { folders.addColumn(QStringLiteral("MP3 Folder(s)")); });
+    op.step(136, [&] { folders.addColumn(QString()); });
+    op.step(138, [&] { window.setColumnWidth(folders, 0, 6800); });
+    op.step(140, [&] { window.setColumnWidth(folders, 1, 1); });
+
+    restoreLists(); // steps 142 to 170, in the background
+
+    op.step(172, [&] {
+        const double value = Conversions::strictNumber(settings.read(QLatin1String(SettingsKeys::Option1), 1));
+        m_options->setPlayRandomly(value == 1);
+    });
+    op.step(174, [&] {
+        const double value = Conversions::strictNumber(settings.read(QLatin1String(SettingsKeys::Option2), 0));
+        m_options->setPlayInOrder(value == 1);
+    });
+    op.step(176, [&] {
+        const double stored =
+            Conversions::leadingNumber(settings.read(QLatin1String(SettingsKeys::VolumeLevel), 50));
+        m_options->restoreVolume(Conversions::roundHalfEven(stored, 0, 100));
+    });
+    // [178] The volume frame's caption follows the volume.
+    op.step(180, [&] {
+        if (m_player == nullptr) {
+            throw AppError(QStringLiteral("The player has not been created."));
+        }
+        m_player->setVolume(PlaybackSettings::VolumeFromSlider(m_options->volume()));
+    });
+    op.step(184, [&] { m_audition->sequencer().KeepSelection = true; });
+    op.step(186, [&] {
+        QTimer::singleShot(StartTimerMs, this, [this] {
+            if (!m_closing) {
+                emit startTimerFired();
+            }
+        });
+    });
+    // [188] The start timer's interval is the 10 ms above.
+    op.step(190, [&] {
+        m_options->setIntroText(settings.read(QLatin1String(SettingsKeys::Text1), QStringLiteral("10")));
+    });
+}
+
+void AppCore::restoreLists() {
+    // The user's commands wait until the lists are in and the play list is built.
+    m_commands->hold();
+    m_jobs->start<StoredLists>(
+        [store = m_services.settings](WorkProgress&, ErrorSink& report) {
+            ReportingOperation op(report, loadPath());
+            StoredLists stored;
+            stored.files = PlaylistPersistence::restoreFiles(op, store);
+            stored.folders = PlaylistPersistence::restoreFolders(op, store);
+            return stored;
+        },
+        [this](StoredLists stored) {
+            if (m_closing) {
+                return;
+            }
+            ReportingOperation op(*m_errorReport, loadPath());
+            // Added in one go: a list of 300,000 entries is not announced to the view row by row.
+            op.step(154, [&] { m_lists->files().addAll(stored.files); });
+            op.step(166, [&] { m_lists->folders().addAll(stored.folders); });
+            m_listsLoaded = true;
+            op.step(170, [&] { m_lists->CorrelateListviewsWrapper(); });
+        });
+}
+
+void AppCore::Form_QueryUnload() {
+    if (m_closing) {
+        return;
+    }
+    m_closing = true;
+    ReportingOperation op(*m_errorReport, closePath());
+    op.step(100, [&] {
+        if (m_player != nullptr && m_player->State() != PlayerState::Stopped) {
+            m_player->StopPlaying();
+        }
+        m_audition->close();
+    });
+    op.step(102, [&] {
+        // The start timer checks for the close; the hot keys are not set up any more.
+    });
+    // [104] and [106]: no event pass; nothing runs inside the close.
+    if (m_listsLoaded) {
+        saveLists(op);
+    }
+    // [128] and [130]: no event pass.
+    m_commands->close();
+    m_jobs->stopAll();
+    op.step(134, [] {
+        // Queued, so it ends the event loop also when it is not running yet or runs a box.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void AppCore::saveLists() {
+    if (!m_listsLoaded) {
+        return;
+    }
+    ReportingOperation op(*m_errorReport, closePath());
+    saveLists(op);
+}
+
+void AppCore::saveLists(ReportingOperation& op) {
+    PlaylistPersistence::saveFiles(op, m_services.settings, m_lists->files());
+    PlaylistPersistence::saveFolders(op, m_services.settings, m_lists->folders());
+}
+
+} // namespace Brindlecue

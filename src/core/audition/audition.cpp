@@ -1,0 +1,446 @@
+#include "audition.h"
+
+#include "core/apperror.h"
+#include "core/audition/clsmusic.h"
+#include "core/audition/introstatus.h"
+#include "core/audition/playbackoptions.h"
+#include "core/audition/playbacksettings.h"
+#include "core/audition/recyclebin.h"
+#include "core/audition/sequencerrules.h"
+#include "core/commandqueue.h"
+#include "core/lists/playlist.h"
+#include "core/mailbox.h"
+#include "core/messenger.h"
+#include "core/reportingoperation.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Brindlecue {
+
+namespace {
+
+constexpr int StatusIntervalMs = 250;
+
+ReportingOperation operation(ErrorSink& report, const char* name) {
+    return {report, ReportingOperation::path(QStringLiteral("Form1"), QLatin1String(name))};
+}
+
+} // namespace
+
+Audition::Audition(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_sequencer(m_services.lists.playList(), m_services.options, m_services.random)
+    , m_mailbox(std::make_shared<Mailbox>(this)) {
+    m_statusTimer.setInterval(StatusIntervalMs);
+    connect(&m_statusTimer, &QTimer::timeout, this, &Audition::showStatus);
+    // What comes next may change with the lists, the order and the intro length.
+    connect(&m_services.lists, &Playlist::rebuilt, this, &Audition::queueFollower);
+    connect(&m_services.options, &PlaybackOptions::orderChanged, this, &Audition::queueFollower);
+    connect(&m_services.options, &PlaybackOptions::introTextChanged, this, &Audition::queueFollower);
+    connect(&m_services.options, &PlaybackOptions::volumeChanged, this, [this](int position) {
+        if (m_player != nullptr) {
+            m_player->setVolume(PlaybackSettings::VolumeFromSlider(position));
+        }
+    });
+}
+
+Audition::~Audition() {
+    m_mailbox->close();
+}
+
+void Audition::setPlayer(clsMusic* player) {
+    m_player = player;
+    if (player == nullptr) {
+        return;
+    }
+    // The player's news is handled as commands: never inside another command or a box.
+    connect(player, &clsMusic::introStarted, this, [this](quint64 id, const QString& path, const MediaFacts& facts) {
+        m_services.commands.runInternal([this, id, path, facts] { introStarted(id, path, facts); });
+    });
+    connect(player, &clsMusic::introFailed, this,
+            [this](quint64 id, const QString& path, MediaEngine::Failure failure, const QString& why) {
+                m_services.commands.runInternal([this, id, path, failure, why] { introFailed(id, path, failure, why); });
+            });
+    connect(player, &clsMusic::introEnded, this,
+            [this](quint64 id) { m_services.commands.runInternal([this, id] { introEnded(id); }); });
+}
+
+clsMusic& Audition::requirePlayer() {
+    if (m_player == nullptr) {
+        throw AppError(QStringLiteral("The player has not been created."));
+    }
+    return *m_player;
+}
+
+void Audition::setState(State state) {
+    if (state == State::Stopped) {
+        m_statusTimer.stop();
+    } else if (!m_statusTimer.isActive()) {
+        m_statusTimer.start();
+    }
+    if (state != m_state) {
+        m_state = state;
+        emit stateChanged(state);
+    }
+}
+
+quint64 Audition::heardIntro() const {
+    return m_player != nullptr ? m_player->heardIntro() : 0;
+}
+
+QString Audition::heardPath() const {
+    return m_player != nullptr ? m_player->heardFile() : QString();
+}
+
+double Audition::introMark() const {
+    const double end = m_heardFacts.startOffset + m_heardLength;
+    return m_heardFacts.duration > 0.0 ? std::min(end, m_heardFacts.duration) : end;
+}
+
+void Audition::close() {
+    m_closed = true;
+    m_statusTimer.stop();
+    if (m_player != nullptr) {
+        m_player->clearFollower();
+        m_player->StopPlaying();
+    }
+    m_opening = {};
+    m_following = {};
+}
+
+// --- the transport commands ---
+
+void Audition::PushButton1_Click() {
+    ReportingOperation op = operation(m_services.report, "PushButton1_Click");
+    const bool starting = op.test(100, [&] { return m_state == State::Stopped; });
+    if (starting) {
+        if (op.test(102, [&] { return !IsPlaying(); })) {
+            // [104] and [106]: the buttons' captions follow the state.
+            op.step(108, [&] { runSequencer(false, false, RunReason::Command); });
+        } else {
+            op.step(110, [&] { m_services.messenger.tell(QStringLiteral("Please stop playing first.")); });
+        }
+        return;
+    }
+    // [112] and [114]: the captions follow the state.
+    op.step(116, [&] {
+        // Stopped means stopped: no intro still opening starts afterwards, none follows.
+        m_opening = {};
+        dropFollower();
+        requirePlayer().StopPlaying();
+    });
+    op.step(118, [&] { setState(State::Stopped); });
+}
+
+void Audition::PushButton4_Click() {
+    ReportingOperation op = operation(m_services.report, "PushButton4_Click");
+    if (op.test(100, [&] { return m_state != State::Paused; })) {
+        if (op.test(102, [&] { return !IsPlaying(); })) {
+            op.step(104, [&] { m_services.messenger.tell(QStringLiteral("Please start playing first.")); });
+        } else {
+            op.step(106, [&] { requirePlayer().Pause(); });
+            op.step(108, [&] { setState(State::Paused); });
+        }
+        return;
+    }
+    op.step(110, [&] { setState(State::Playing); });
+    op.step(112, [&] { requirePlayer().Play(); });
+}
+
+void Audition::PushButton6_Click() {
+    ReportingOperation op = operation(m_services.report, "PushButton6_Click");
+    op.step(100, [&] { runSequencer(true, true, RunReason::Command); });
+    // [102] and [104]: the captions follow the state.
+}
+
+void Audition::PushButton7_Click() {
+    ReportingOperation op = operation(m_services.report, "PushButton7_Click");
+    op.step(100, [&] { runSequencer(false, true, RunReason::Command); });
+    // [102] and [104]: the captions follow the state.
+}
+
+void Audition::fileListClicked(qsizetype position) {
+    const EntryListModel& files = m_services.lists.files();
+    if (files.isEmpty() || position < 1 || position > files.count()) {
+        return;
+    }
+    m_sequencer.KeepSelection = true;
+    m_sequencer.ClickedPath = files.text(position);
+    PushButton1_Click();
+}
+
+void Audition::PushButton8_Click() {
+    ReportingOperation op = operation(m_services.report, "PushButton8_Click");
+    QString path;
+    bool heard = false;
+    op.step(100, [&] {
+        if (m_opening.id != 0) {
+            return; // the next intro is still opening: the press was not meant for it
+        }
+        if (heardIntro() != 0) {
+            if (m_heardSince.isValid() && m_heardSince.elapsed() < DeleteGuardMs) {
+                m_services.messenger.status(
+                    QStringLiteral("The intro had only just begun: nothing was moved to the trash."));
+                return;
+            }
+            path = heardPath();
+            heard = true;
+            return;
+        }
+        // Nothing was heard: only an entry the user chose in the file list counts.
+        const EntryListModel& files = m_services.lists.files();
+        if (files.selectedBy() == EntryListModel::SelectedBy::User && files.selectedPosition() >= 1) {
+            path = files.text(files.selectedPosition());
+        }
+    });
+    if (path.isEmpty()) {
+        return;
+    }
+    op.step(102, [&] {
+        // The player lets go of the file before it moves.
+        dropFollower();
+        if (heard || (m_player != nullptr && m_player->heardFile() == path)) {
+            requirePlayer().Release();
+        }
+        runInBackground([mailbox = m_mailbox, trash = m_services.trash, path, this] {
+            const QFileInfo target(path);
+            const QString why =
+                target.isFile() ? RecycleBin::SendToRecycleBin(*trash, path, RecycleBin::ToTrashWithoutAsking)
+                : target.exists()
+                    ? QStringLiteral("It is a folder, not a file; only files are moved to the trash.")
+                    : QStringLiteral("It no longer exists.");
+            mailbox->post([this, path, why] { m_services.commands.runInternal([this, path, why] { trashDone(path, why); }); });
+        });
+    });
+    op.step(106, [&] { runSequencer(false, true, RunReason::Command); });
+    // [108] and [110]: the captions follow the state.
+}
+
+void Audition::trashDone(const QString& path, const QString& why) {
+    ReportingOperation op = operation(m_services.report, "PushButton8_Click");
+    op.step(104, [&] {
+        if (why.isEmpty()) {
+            m_services.lists.files().removeAll(path);
+            return;
+        }
+        m_services.messenger.tell(
+            QStringLiteral("\u201c%1\u201d could not be moved to the trash and was left where it is:\n%2").arg(path, why),
+            Prompts::Icon::Warning);
+    });
+}
+
+// --- the sequencer ---
+
+bool Audition::PlayTheFile(bool goBack, bool fromNav) {
+    return runSequencer(goBack, fromNav, RunReason::Command);
+}
+
+bool Audition::runSequencer(bool goBack, bool fromNav, RunReason reason) {
+    ReportingOperation op = operation(m_services.report, "PlayTheFile");
+    const EntryListModel& list = m_services.lists.playList();
+    op.step(100, [] {
+        // The generator was seeded from the time of day when it was made.
+    });
+    if (op.test(102, [&] { return list.isEmpty(); })) {
+        op.step(192, [&] { m_services.messenger.tell(QStringLiteral("No files added.")); });
+        settleAfterMessage();
+        return false;
+    }
+    const Sequencer::Pick pick = m_sequencer.choose(op, goBack, fromNav);
+    if (op.test(148, [&] { return pick.path.isEmpty(); })) {
+        op.step(190, [&] { m_services.messenger.tell(QStringLiteral("You must open or select a file first.")); });
+        settleAfterMessage();
+        return false;
+    }
+    // [150] Whether a file exists at the path is asked where it is opened, off this thread; a
+    // missing file is told when the answer comes (step 188).
+    op.step(166, [&] { setState(State::Playing); });
+    const double length = introLength(op);
+    op.step(168, [&] {
+        dropFollower();
+        m_opening = {requirePlayer().startIntro(pick.path, length), pick, length, reason};
+    });
+    // [170] The intro starts at the beginning of the file and [178] plays as soon as it is open;
+    // [174] and [176]: a file shorter than its intro plays whole. [180] to [186] follow when it
+    // sounds (introStarted); nothing lets other events run inside this run.
+    return true;
+}
+
+double Audition::introLength(ReportingOperation& op) {
+    op.step(172, [&] { m_introEnd = SequencerRules::introEnd(0.0, m_services.options.introText()); });
+    return static_cast<double>(std::max<qint64>(m_introEnd, 0));
+}
+
+void Audition::settleAfterMessage() {
+    // A run that ended with a message leaves the state as the player is.
+    if (m_opening.id != 0) {
+        return;
+    }
+    const PlayerState playerState = m_player != nullptr && heardIntro() != 0 ? m_player->State() : PlayerState::Stopped;
+    setState(playerState == PlayerState::Playing  ? State::Playing
+             : playerState == PlayerState::Paused ? State::Paused
+                                                   : State::Stopped);
+}
+
+// --- what the player tells ---
+
+void Audition::introStarted(quint64 id, const QString& path, const MediaFacts& facts) {
+    if (m_closed) {
+        return;
+    }
+    if (id != 0 && id == m_opening.id) {
+        const Opening opening = std::exchange(m_opening, {});
+        m_heardLength = opening.length;
+        if (m_state == State::Stopped) {
+            requirePlayer().StopPlaying(); // stopped while it opened
+            return;
+        }
+        if (m_state == State::Paused) {
+            requirePlayer().Pause(); // paused while it opened
+        }
+        heardBegan(path, facts, std::exchange(m_carriedNote, {}));
+        return;
+    }
+    if (id != 0 && id == m_following.id) {
+        const Following following = std::exchange(m_following, {});
+        m_sequencer.commit(following.pick);
+        m_heardLength = following.length;
+        heardBegan(path, facts, std::exchange(m_carriedNote, {}));
+    }
+}
+
+void Audition::heardBegan(const QString& path, const MediaFacts& facts, const QString& note) {
+    m_heardSince.restart();
+    m_heardFacts = facts;
+    m_heardNote = note;
+    if (!facts.note.isEmpty()) {
+        m_heardNote = m_heardNote.isEmpty() ? facts.note : m_heardNote + QLatin1Char(' ') + facts.note;
+    }
+    m_failuresInARow = 0;
+    GoToItem(path);
+    showStatus();
+    emit heardChanged();
+    if (facts.silentOutput && !std::exchange(m_toldSilentOutput, true)) {
+        m_services.messenger.tell(QStringLiteral("No audio output was found: the files play without sound."),
+                                  Prompts::Icon::Information);
+    }
+    queueFollower();
+}
+
+void Audition::introFailed(quint64 id, const QString& path, MediaEngine::Failure failure, const QString& why) {
+    if (m_closed) {
+        return;
+    }
+    if (id != 0 && id == m_following.id) {
+        // Its turn came and it could not play: the heard intro ends, and the next run tries it
+        // again and says why.
+        m_following = {};
+        return;
+    }
+    if (id == 0 || id != m_opening.id) {
+        return;
+    }
+    const Opening opening = std::exchange(m_opening, {});
+    ++m_failuresInARow;
+    if (failure == MediaEngine::Failure::Missing) {
+        ReportingOperation op = operation(m_services.report, "PlayTheFile");
+        op.step(188, [&] { m_services.messenger.tell(QStringLiteral("File selected does not exists.")); });
+    } else {
+        m_carriedNote = QStringLiteral("Could not play \u201c%1\u201d.").arg(QFileInfo(path).fileName());
+        Q_UNUSED(why)
+    }
+    moveOnAfterFailure(opening.reason);
+}
+
+void Audition::moveOnAfterFailure(RunReason reason) {
+    if (m_state != State::Playing) {
+        return;
+    }
+    const bool heardStillPlays = heardIntro() != 0 && m_player->State() == PlayerState::Playing &&
+                                 reason == RunReason::Command && !m_player->atEnd();
+    if (heardStillPlays) {
+        return; // the intro heard goes on; its end moves on past the file that failed
+    }
+    if (m_failuresInARow >= std::max<qsizetype>(1, m_services.lists.playList().count())) {
+        m_services.messenger.status(QStringLiteral("None of the files of the play list could be played."));
+        if (!m_carriedNote.isEmpty()) {
+            m_carriedNote.clear();
+        }
+        settleAfterMessage();
+        return;
+    }
+    // After the message of the file that failed has been answered, from the event loop.
+    QTimer::singleShot(0, this, [this] {
+        m_services.commands.runInternal([this] {
+            if (!m_closed && m_state == State::Playing && m_opening.id == 0) {
+                runSequencer(false, false, RunReason::IntroEnded);
+            }
+        });
+    });
+}
+
+void Audition::introEnded(quint64 id) {
+    if (m_closed || id == 0 || id != heardIntro() || m_state != State::Playing || m_opening.id != 0) {
+        return;
+    }
+    runSequencer(false, false, RunReason::IntroEnded);
+}
+
+void Audition::queueFollower() {
+    if (m_closed || m_player == nullptr || m_state == State::Stopped || heardIntro() == 0 || m_opening.id != 0) {
+        dropFollower();
+        return;
+    }
+    const std::optional<Sequencer::Pick> pick = m_sequencer.upcoming();
+    if (!pick) {
+        dropFollower();
+        return;
+    }
+    qint64 end = m_introEnd;
+    try {
+        end = SequencerRules::introEnd(0.0, m_services.options.introText());
+    } catch (const AppError&) {
+        // Not a number: the run that starts the file reports it; until then the last mark holds.
+    }
+    const double length = static_cast<double>(std::max<qint64>(end, 0));
+    if (m_following.id != 0 && m_following.pick.entry == pick->entry && m_following.pick.path == pick->path &&
+        m_following.length == length) {
+        return;
+    }
+    m_following = {m_player->followWith(pick->path, length), *pick, length};
+}
+
+void Audition::dropFollower() {
+    if (m_following.id != 0 && m_player != nullptr) {
+        m_player->clearFollower();
+    }
+    m_following = {};
+}
+
+// --- showing what plays ---
+
+void Audition::GoToItem(const QString& path) {
+    EntryListModel& files = m_services.lists.files();
+    const qsizetype position = files.find(path);
+    if (position < 1) {
+        return; // a file that came from the folder list has no entry in the file list
+    }
+    files.select(position);
+    emit showInFileList(position);
+}
+
+void Audition::showStatus() {
+    if (m_player == nullptr || heardIntro() == 0) {
+        return;
+    }
+    const double left = std::max(0.0, introMark() - m_player->Position());
+    const EntryListModel& list = m_services.lists.playList();
+    m_services.messenger.status(IntroStatus::text(heardPath(), list.selectedPosition(), list.count(),
+                                                  static_cast<int>(std::ceil(left)), m_heardNote));
+}
+
+} // namespace Brindlecue

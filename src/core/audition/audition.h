@@ -1,0 +1,144 @@
+#pragma once
+// The audition: plays the intros of the play list one after another and answers the
+// transport commands (Start/Stop, Pause/Resume, Previous, Next, Delete, a click on a
+// file-list entry). Its state (stopped, playing, paused) is its own; the window shows it.
+//
+// A run of the sequencer (PlayTheFile) chooses an entry and asks the player to start its
+// intro; the player answers by signal once the intro sounds (or failed), and again when it
+// ends. While an intro plays, the entry that comes next is handed to the player ahead, so it
+// follows without a gap. Every intro has an id: Delete acts on the intro heard when the
+// press came, never on one that has just begun or is still opening.
+
+#include "core/audition/mediaengine.h"
+#include "core/audition/sequencer.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace Brindlecue {
+
+class clsMusic;
+class CommandQueue;
+class ErrorSink;
+class Mailbox;
+class Messenger;
+class PlaybackOptions;
+class Playlist;
+class ReportingOperation;
+class Trash;
+
+class Audition : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Stopped, Playing, Paused };
+    Q_ENUM(State)
+
+    struct Services {
+        Playlist& lists;
+        PlaybackOptions& options;
+        Messenger& messenger;
+        ErrorSink& report;
+        CommandQueue& commands;
+        std::shared_ptr<Trash> trash;
+        Sequencer::Uniform random;
+    };
+
+    explicit Audition(Services services, QObject* parent = nullptr);
+    ~Audition() override;
+
+    // The player, once start-up has made it (commands before that report it missing).
+    void setPlayer(clsMusic* player);
+    clsMusic* player() const { return m_player; }
+    Sequencer& sequencer() { return m_sequencer; }
+
+    State state() const { return m_state; }
+    // True from the first intro started until Stop (paused counts as playing).
+    bool IsPlaying() const { return m_state != State::Stopped; }
+
+    // The transport commands, each a reporting operation.
+    void PushButton1_Click(); // Start/Stop
+    void PushButton4_Click(); // Pause/Resume
+    void PushButton6_Click(); // Previous
+    void PushButton7_Click(); // Next
+    void PushButton8_Click(); // Delete the heard file to the trash
+    // A click on the file list's entry at `position`: that entry plays at the next start, and
+    // the Start/Stop command runs (so a click while playing stops).
+    void fileListClicked(qsizetype position);
+    // One run of the sequencer. False when it ended with one of its messages.
+    bool PlayTheFile(bool goBack, bool fromNav);
+
+    // The intro heard now (0 for none) and its file.
+    quint64 heardIntro() const;
+    QString heardPath() const;
+    // Where the heard intro ends, in seconds of its file.
+    double introMark() const;
+    // Stops playing for good and lets go of the files (the program is closing).
+    void close();
+
+    // How soon after an intro begins a Delete still counts as meant for the one before it.
+    static constexpr int DeleteGuardMs = 400;
+
+signals:
+    void stateChanged(Brindlecue::Audition::State state);
+    // A new intro sounds (or the heard one changed in another way the status shows).
+    void heardChanged();
+    // The file list's entry at `position` holds the file that plays: show it.
+    void showInFileList(qsizetype position);
+
+private:
+    enum class RunReason { Command, IntroEnded };
+    struct Opening {
+        quint64 id = 0;
+        Sequencer::Pick pick;
+        double length = 0.0;
+        RunReason reason = RunReason::Command;
+    };
+    struct Following {
+        quint64 id = 0;
+        Sequencer::Pick pick;
+        double length = 0.0;
+    };
+
+    clsMusic& requirePlayer();
+    void setState(State state);
+    bool runSequencer(bool goBack, bool fromNav, RunReason reason);
+    double introLength(ReportingOperation& op);
+    void settleAfterMessage();
+    void introStarted(quint64 id, const QString& path, const MediaFacts& facts);
+    void introFailed(quint64 id, const QString& path, MediaEngine::Failure failure, const QString& why);
+    void introEnded(quint64 id);
+    void heardBegan(const QString& path, const MediaFacts& facts, const QString& note);
+    void queueFollower();
+    void dropFollower();
+    void moveOnAfterFailure(RunReason reason);
+    void GoToItem(const QString& path);
+    void showStatus();
+    void trashDone(const QString& path, const QString& why);
+
+    Services m_services;
+    Sequencer m_sequencer;
+    clsMusic* m_player = nullptr;
+    State m_state = State::Stopped;
+    // The mark of the heard intro (whole seconds), kept when the next length cannot be read.
+    qint64 m_introEnd = 0;
+    Opening m_opening;
+    Following m_following;
+    MediaFacts m_heardFacts;
+    double m_heardLength = 0.0;
+    QString m_heardNote;
+    // A problem with a file passed over, shown with the next intro.
+    QString m_carriedNote;
+    QElapsedTimer m_heardSince;
+    int m_failuresInARow = 0;
+    bool m_toldSilentOutput = false;
+    bool m_closed = false;
+    QTimer m_statusTimer;
+    std::shared_ptr<Mailbox> m_mailbox;
+};
+
+} // namespace Brindlecue

@@ -1,0 +1,66 @@
+#include "playbackoptions.h"
+
+#include "core/audition/playbacksettings.h"
+
+#include <algorithm>
+
+namespace Brindlecue {
+
+PlaybackOptions::PlaybackOptions(SettingsStore& settings, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings) {}
+
+void PlaybackOptions::setPlayRandomly(bool chosen) {
+    if (chosen == m_random) {
+        return;
+    }
+    m_random = chosen;
+    if (chosen) {
+        m_inOrder = false;
+    }
+    emit orderChanged();
+    if (chosen) {
+        storeOrder();
+    }
+}
+
+void PlaybackOptions::setPlayInOrder(bool chosen) {
+    if (chosen == m_inOrder) {
+        return;
+    }
+    m_inOrder = chosen;
+    if (chosen) {
+        m_random = false;
+    }
+    emit orderChanged();
+    if (chosen) {
+        storeOrder();
+    }
+}
+
+void PlaybackOptions::storeOrder() {
+    PlaybackSettings::storeOrderOptions(m_settings, m_random, m_inOrder);
+}
+
+void PlaybackOptions::setIntroText(const QString& text) {
+    if (text != m_introText) {
+        m_introText = text;
+        emit introTextChanged(m_introText);
+    }
+    PlaybackSettings::storeIntroLength(m_settings, text);
+}
+
+void PlaybackOptions::setVolume(int position) {
+    restoreVolume(position);
+    PlaybackSettings::storeVolume(m_settings, m_volume);
+}
+
+void PlaybackOptions::restoreVolume(int position) {
+    position = std::clamp(position, 0, 100);
+    if (position != m_volume) {
+        m_volume = position;
+    }
+    emit volumeChanged(m_volume);
+}
+
+} // namespace Brindlecue

@@ -1,0 +1,50 @@
+#pragma once
+// The playback choices the window shows and the user changes: the order ("Play randomly" or
+// "Play in order", at most one of them chosen), the intro length as typed, and the volume
+// position 0..100. Each change by the user is stored at once; start-up restores them.
+
+#include <QObject>
+#include <QString>
+
+namespace Brindlecue {
+
+class SettingsStore;
+
+class PlaybackOptions : public QObject {
+    Q_OBJECT
+public:
+    explicit PlaybackOptions(SettingsStore& settings, QObject* parent = nullptr);
+
+    bool playRandomly() const { return m_random; }
+    bool playInOrder() const { return m_inOrder; }
+    // Sets "Play randomly" (Option1) or "Play in order" (Option2). Choosing one takes the other
+    // away and stores both ("Option1", then "Option2"); clearing one stores nothing.
+    void setPlayRandomly(bool chosen);
+    void setPlayInOrder(bool chosen);
+
+    // The intro length exactly as typed; every change is stored as "Text1".
+    const QString& introText() const { return m_introText; }
+    void setIntroText(const QString& text);
+
+    // The volume slider's position, 0..100; every change is stored as "Volume Level".
+    int volume() const { return m_volume; }
+    void setVolume(int position);
+    // Restoring the position at start-up is not a change by the user: nothing is stored.
+    void restoreVolume(int position);
+
+signals:
+    void orderChanged();
+    void introTextChanged(const QString& text);
+    void volumeChanged(int position);
+
+private:
+    void storeOrder();
+
+    SettingsStore& m_settings;
+    bool m_random = false;
+    bool m_inOrder = false;
+    QString m_introText;
+    int m_volume = 0;
+};
+
+} // namespace Brindlecue

@@ -1,0 +1,42 @@
+#pragma once
+// The audition as the global hot keys and the desktop's media controls see it: each command
+// is the window's command of the same name, run later from the event loop (never inside the
+// caller, an event filter or a D-Bus handler) and marked as coming from a remote control;
+// the status is read from the audition's own state.
+
+#include "core/audition/playbackstatussource.h"
+#include "core/audition/transportcommands.h"
+
+namespace Brindlecue {
+
+class Audition;
+class CommandQueue;
+class PlaybackOptions;
+class Playlist;
+
+class RemoteControl : public PlaybackStatusSource, public TransportCommands {
+    Q_OBJECT
+public:
+    RemoteControl(Audition& audition, PlaybackOptions& options, Playlist& lists, CommandQueue& commands,
+                  QObject* parent = nullptr);
+
+    void startStop() override;
+    void pauseResume() override;
+    void next() override;
+    void previous() override;
+    void setVolume(int position) override;
+
+    Status status() const override;
+    QString currentPath() const override;
+    double lengthSeconds() const override;
+    double positionSeconds() const override;
+    int volume() const override;
+
+private:
+    Audition& m_audition;
+    PlaybackOptions& m_options;
+    Playlist& m_lists;
+    CommandQueue& m_commands;
+};
+
+} // namespace Brindlecue

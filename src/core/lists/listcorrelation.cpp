@@ -1,0 +1,54 @@
+#include "listcorrelation.h"
+
+#include "core/lists/folderscan.h"
+#include "core/lists/pathtests.h"
+#include "core/lists/treefiles.h"
+#include "core/lists/workprogress.h"
+#include "core/reportingoperation.h"
+
+namespace Brindlecue::ListCorrelation {
+
+QString operationPath() {
+    return ReportingOperation::path(QStringLiteral("Main"), QStringLiteral("CorrelateListviewsWrapper"));
+}
+
+QStringList playListOf(const QStringList& files, const QStringList& folders, const QString& extensions,
+                       ErrorSink& report, WorkProgress& progress) {
+    ReportingOperation op(report, operationPath());
+    QStringList playList;
+    if (op.test(104, [&] { return !files.isEmpty(); })) {
+        // Steps 106 to 110 copy the entries unchanged, in order.
+        op.step(108, [&] { playList = files; });
+    }
+    if (!op.test(112, [&] { return !folders.isEmpty(); })) {
+        return playList;
+    }
+    QStringList patterns;
+    op.step(114, [&] {
+        for (const QString& extension : extensions.split(QLatin1Char(';'))) {
+            if (!extension.trimmed().isEmpty()) {
+                patterns.append(QStringLiteral("*.") + extension.trimmed());
+            }
+        }
+    });
+    op.forEach(
+        116, [&] { return folders.size(); },
+        [&](qsizetype position) {
+            if (progress.stopRequested()) {
+                return;
+            }
+            QString folder;
+            op.step(118, [&] { folder = folders.value(position - 1); });
+            if (!op.test(120, [&] { return !folder.isEmpty() && PathTests::IsFolder(folder); })) {
+                return;
+            }
+            QStringList collection;
+            op.step(122, [&] { collection = {folder + QLatin1Char('/')}; });
+            op.step(124, [&] { FolderScan::GetSubDirectories2016(collection, true, report, progress); });
+            TreeFiles::collect(op, collection, patterns, TreeFiles::OpenTest::No, {126, 128, 134, 138, 140, 142},
+                               progress, [&](const QStringList& paths) { playList.append(paths); });
+        });
+    return playList;
+}
+
+} // namespace Brindlecue::ListCorrelation

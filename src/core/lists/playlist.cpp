@@ -1,0 +1,47 @@
+#include "playlist.h"
+
+#include "core/lists/backgroundjobs.h"
+#include "core/lists/listcorrelation.h"
+
+namespace Brindlecue {
+
+Playlist::Playlist(BackgroundJobs& jobs, QObject* parent)
+    : QObject(parent)
+    , m_jobs(jobs)
+    , m_files(new EntryListModel(this))
+    , m_playList(new EntryListModel(this))
+    , m_folders(new EntryListModel(this))
+    , m_extensions(QLatin1String(ListCorrelation::Extensions)) {}
+
+void Playlist::CorrelateListviewsWrapper() {
+    if (m_rebuilding) {
+        m_requestedAgain = true;
+        return;
+    }
+    startRebuild();
+}
+
+void Playlist::startRebuild() {
+    // Step 100 (busy) is the job's own; 102 (emptying the play list) happens when the new
+    // entries are ready, so the audition never walks a half-built list.
+    m_rebuilding = true;
+    m_requestedAgain = false;
+    m_jobs.start<QStringList>(
+        [files = m_files->entries(), folders = m_folders->entries(),
+         extensions = m_extensions](WorkProgress& progress, ErrorSink& report) {
+            return ListCorrelation::playListOf(files, folders, extensions, report, progress);
+        },
+        [this](QStringList entries) {
+            m_playList->replaceAll(entries);
+            if (!entries.isEmpty()) {
+                m_playList->select(1);
+            }
+            m_rebuilding = false;
+            emit rebuilt();
+            if (m_requestedAgain) {
+                startRebuild();
+            }
+        });
+}
+
+} // namespace Brindlecue

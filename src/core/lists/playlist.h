@@ -1,0 +1,55 @@
+#pragma once
+// The program's three lists: the file list (single files the user added), the folder list
+// (folders whose files are all played) and the hidden play list that the audition walks,
+// and the rebuild that keeps the play list in step with the other two.
+//
+// The rebuild (CorrelateListviewsWrapper) works on a snapshot of both lists on a worker
+// thread. The play list keeps its entries until the new ones are ready, then takes them all
+// at once with its first entry current. A rebuild asked for while one runs is carried out
+// once more right after it, so the play list always ends up matching the lists as they are.
+
+#include "core/lists/entrylistmodel.h"
+
+#include <QObject>
+#include <QString>
+
+namespace Brindlecue {
+
+class BackgroundJobs;
+
+class Playlist : public QObject {
+    Q_OBJECT
+public:
+    explicit Playlist(BackgroundJobs& jobs, QObject* parent = nullptr);
+
+    EntryListModel& files() { return *m_files; }
+    EntryListModel& playList() { return *m_playList; }
+    EntryListModel& folders() { return *m_folders; }
+    const EntryListModel& files() const { return *m_files; }
+    const EntryListModel& playList() const { return *m_playList; }
+    const EntryListModel& folders() const { return *m_folders; }
+
+    // Asks for a rebuild of the play list.
+    void CorrelateListviewsWrapper();
+    bool isRebuilding() const { return m_rebuilding; }
+    // The extensions the rebuild looks for in listed folders, separated by ";" ("mp3").
+    const QString& extensions() const { return m_extensions; }
+    void setExtensions(const QString& extensions) { m_extensions = extensions; }
+
+signals:
+    // The play list holds the new entries; its first entry is current.
+    void rebuilt();
+
+private:
+    void startRebuild();
+
+    BackgroundJobs& m_jobs;
+    EntryListModel* m_files;
+    EntryListModel* m_playList;
+    EntryListModel* m_folders;
+    QString m_extensions;
+    bool m_rebuilding = false;
+    bool m_requestedAgain = false;
+};
+
+} // namespace Brindlecue
