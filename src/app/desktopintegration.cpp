@@ -1,35 +1,37 @@
 #include "desktopintegration.h"
 
-#include "app/form1.h"
-#include "app/form1transport.h"
+#include "core/appcore.h"
+#include "core/audition/remotecontrol.h"
+#include "core/errorreport.h"
+#include "core/messenger.h"
 #include "platform/globalhotkeys.h"
 #include "platform/globalhotkeysfactory.h"
+#include "platform/hotkeyloop.h"
 #include "platform/mprisservice.h"
-#include "playback/hotkeyloop.h"
+#include "ui/form1.h"
 
 namespace Brindlecue {
 
-DesktopIntegration::DesktopIntegration(Form1& form)
-    : m_form(form)
-    , m_transport(new Form1Transport(form))
-    , m_backend(GlobalHotKeysFactory::create(&form))
-    , m_mpris(new MprisService(*m_transport, *m_transport, &form))
-    , m_loop(std::make_unique<HotKeyLoop>(form.errorReport(), *m_backend, *m_transport)) {
-    QObject::connect(m_backend, &GlobalHotKeys::statusMessage, &form, &Form1::showStatus);
-    QObject::connect(m_mpris, &MprisService::statusMessage, &form, &Form1::showStatus);
-    QObject::connect(m_mpris, &MprisService::raiseRequested, &form, [&form] {
-        form.show();
-        form.raise();
-        form.activateWindow();
+DesktopIntegration::DesktopIntegration(AppCore& core, Form1& window)
+    : m_remote(new RemoteControl(core.audition(), core.options(), core.lists(), core.commands(), &core))
+    , m_backend(GlobalHotKeysFactory::create(&core))
+    , m_mpris(new MprisService(*m_remote, *m_remote, &core))
+    , m_loop(std::make_unique<HotKeyLoop>(core.errorReport(), *m_backend, *m_remote)) {
+    Messenger& messenger = core.messenger();
+    QObject::connect(m_backend, &GlobalHotKeys::statusMessage, &messenger, &Messenger::status);
+    QObject::connect(m_mpris, &MprisService::statusMessage, &messenger, &Messenger::status);
+    QObject::connect(m_mpris, &MprisService::raiseRequested, &window, [&window] {
+        window.show();
+        window.raise();
+        window.activateWindow();
     });
-    QObject::connect(m_mpris, &MprisService::quitRequested, &form, &QWidget::close);
+    QObject::connect(m_mpris, &MprisService::quitRequested, &window, &QWidget::close);
+    QObject::connect(&core, &AppCore::startTimerFired, &window, [this, &window] {
+        m_loop->Timer1_Timer([&window] { window.show(); });
+    });
     m_mpris->announce();
 }
 
 DesktopIntegration::~DesktopIntegration() = default;
-
-void DesktopIntegration::Timer1_Timer() {
-    m_loop->Timer1_Timer([this] { m_form.show(); });
-}
 
 } // namespace Brindlecue

@@ -1,31 +1,30 @@
 #pragma once
-// The main window's ties to the desktop: the global hot keys (backend chosen at run time and
-// the dispatch to the transport commands) and the MPRIS player on the session bus.
+// The program's ties to the desktop: the global hot keys (backend chosen at run time, set up
+// by the start timer's first tick) and the MPRIS player on the session bus. Both reach the
+// audition through its remote control, so their commands run like the window's, queued.
 
 #include <memory>
 
 namespace Brindlecue {
 
+class AppCore;
 class Form1;
-class Form1Transport;
 class GlobalHotKeys;
 class HotKeyLoop;
 class MprisService;
+class RemoteControl;
 
 class DesktopIntegration {
 public:
-    explicit DesktopIntegration(Form1& form);
+    DesktopIntegration(AppCore& core, Form1& window);
     ~DesktopIntegration();
-
-    // The start step of the hot keys (Form1's Timer1 event).
-    void Timer1_Timer();
 
     HotKeyLoop& hotKeys() { return *m_loop; }
     MprisService& mpris() { return *m_mpris; }
+    RemoteControl& remote() { return *m_remote; }
 
 private:
-    Form1& m_form;
-    Form1Transport* m_transport;
+    RemoteControl* m_remote;
     GlobalHotKeys* m_backend;
     MprisService* m_mpris;
     std::unique_ptr<HotKeyLoop> m_loop;

@@ -1,7 +1,7 @@
 #include "pointerfeedback.h"
 
-#include "app/form1.h"
-#include "playlist/entrylistview.h"
+#include "ui/form1.h"
+#include "ui/entrylistview.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -32,8 +32,8 @@ PointerFeedback* PointerFeedback::install(Form1& form) {
     }
     // The play list has no view of its own, so only the two visible lists are watched.
     for (QWidget* surface : std::initializer_list<QWidget*>{
-             &form, form.Frame1, form.Frame3, form.Frame4, form.ListView1View->viewport(),
-             form.ListView1View->header(), form.ListView3View->viewport(), form.ListView3View->header()}) {
+             &form, form.Frame1, form.Frame3, form.Frame4, form.ListView1->viewport(),
+             form.ListView1->header(), form.ListView3->viewport(), form.ListView3->header()}) {
         feedback->watch(surface, Arrow);
     }
     return feedback;

@@ -1,8 +1,7 @@
 #include "helpmessage.h"
 
-#include "core/applicationtitle.h"
+#include "core/messenger.h"
 #include "core/supportaddresses.h"
-#include "core/prompts.h"
 
 namespace Brindlecue::HelpMessage {
 
@@ -11,8 +10,8 @@ QString text() {
            QLatin1String(SupportAddresses::ContactFormPage);
 }
 
-void show(Prompts& prompts) {
-    prompts.message(applicationTitle(QLatin1String(ProductName)), text(), Prompts::Icon::None);
+void show(Messenger& messenger) {
+    messenger.tell(text(), Prompts::Icon::None);
 }
 
 } // namespace Brindlecue::HelpMessage

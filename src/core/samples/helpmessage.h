@@ -5,14 +5,14 @@
 
 namespace Brindlecue {
 
-class Prompts;
+class Messenger;
 
 namespace HelpMessage {
 
 // "Questions? Please contact Team Tarnwick at " and the address of the contact-form page.
 QString text();
 // A box with only an OK button and no icon, titled with the application title.
-void show(Prompts& prompts);
+void show(Messenger& messenger);
 
 } // namespace HelpMessage
 } // namespace Brindlecue

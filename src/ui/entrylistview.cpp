@@ -1,7 +1,7 @@
 #include "entrylistview.h"
 
+#include "core/lists/entrylistmodel.h"
 #include "ui/twips.h"
-#include "entrylistmodel.h"
 
 #include <QHeaderView>
 
@@ -23,9 +23,11 @@ EntryListView::EntryListView(EntryListModel& model, QWidget* parent)
     header()->setMinimumSectionSize(1);
     header()->setSectionsMovable(false);
 
-    connect(
-        selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this](const QModelIndex& current) { m_model.select(current.isValid() ? current.row() + 1 : 0); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (!m_showingModel) {
+            m_model.select(current.isValid() ? current.row() + 1 : 0, EntryListModel::SelectedBy::User);
+        }
+    });
     connect(&m_model, &EntryListModel::selectionChanged, this, &EntryListView::showModelSelection);
 }
 
@@ -34,18 +36,18 @@ void EntryListView::setColumnWidthTwips(int column, int twips) {
 }
 
 void EntryListView::showModelSelection(qsizetype position) {
-    const QModelIndex wanted =
-        position > 0 ? m_model.index(static_cast<int>(position - 1), 0) : QModelIndex();
+    const QModelIndex wanted = position > 0 ? m_model.index(static_cast<int>(position - 1), 0) : QModelIndex();
     if (wanted == selectionModel()->currentIndex()) {
         return;
     }
+    m_showingModel = true;
     if (!wanted.isValid()) {
         selectionModel()->clearSelection();
         selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
-        return;
+    } else {
+        selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    selectionModel()->setCurrentIndex(wanted,
-                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_showingModel = false;
 }
 
 } // namespace Brindlecue

@@ -1,6 +1,8 @@
 #pragma once
-// A visible list (file list or folder list): rows under column headings, showing an
-// EntryListModel and keeping its selected entry in step with the model's.
+// A visible list (the file list or the folder list): rows under column headings, showing an
+// EntryListModel and keeping the model's selected entry in step with the view's current row.
+// A row the user picks is recorded in the model as the user's choice; one the program selects
+// (to show the file that plays) is not.
 
 #include <QTreeView>
 
@@ -15,11 +17,13 @@ public:
 
     void setColumnWidthTwips(int column, int twips);
     EntryListModel& entries() { return m_model; }
+    const EntryListModel& entries() const { return m_model; }
 
 private:
     void showModelSelection(qsizetype position);
 
     EntryListModel& m_model;
+    bool m_showingModel = false;
 };
 
 } // namespace Brindlecue

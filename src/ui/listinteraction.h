@@ -1,14 +1,17 @@
 #pragma once
-// Mouse and keyboard on the visible lists. On the file list: dragging an entry over the
-// others exchanges them, a click asks for the start/stop command, a double-click removes
-// the selected entry. On the folder list: a double-click or the Delete key removes the
-// selected folder and rebuilds the play list. Both lists take drops of local files and
-// folders. Removals do nothing while the window is busy (a scan or rebuild runs).
+// Mouse and keyboard on the visible lists, turned into the core's commands. On the file list:
+// dragging an entry over the others exchanges them, a click asks for the start/stop command
+// with that entry, a double-click removes it. On the folder list: a double-click or the
+// Delete key removes the selected folder and rebuilds the play list. Both lists take drops of
+// local files and folders; anything else is refused while it is still over the list.
 
 #include <QObject>
 #include <QPersistentModelIndex>
+#include <QStringList>
 
-class QDropEvent;
+#include <optional>
+
+class QMimeData;
 
 namespace Brindlecue {
 
@@ -23,6 +26,8 @@ public:
     // The entry to scroll into view after a swap onto `target` (1-based) with the pointer at
     // the screen row `screenY`; 0 when nothing scrolls.
     static qsizetype entryToReveal(int screenY, qsizetype target, qsizetype count);
+    // The local paths a drag carries, in order; nothing when it carries anything else.
+    static std::optional<QStringList> droppedPaths(const QMimeData* data);
 
     bool dragActive() const { return m_dragActive; }
 
@@ -34,18 +39,13 @@ private:
     bool folderListEvent(QEvent* event);
     bool dragEvent(EntryListView* view, QEvent* event);
 
-    void dragStart();
+    void dragStart(const QModelIndex& pressed);
     void dragStep(const QPoint& position);
-    void clickToPlay();
-    void removeFileEntry();
-    void removeFolder();
+    void command(std::function<void()> body);
 
     Form1& m_form;
-    // What the filter watches, kept so that events sent while the window is torn down are
-    // told apart without touching the views.
-    const QObject* m_fileViewport;
-    const QObject* m_folderViewport;
-    const QObject* m_folderView;
+    EntryListView* m_fileList;
+    EntryListView* m_folderList;
     bool m_dragActive = false;
     // The file-list entry being dragged; it becomes invalid if the entry is removed.
     QPersistentModelIndex m_dragItem;

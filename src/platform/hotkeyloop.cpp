@@ -21,7 +21,7 @@ const std::array<HotKeyLoop::HotKey, 5>& HotKeyLoop::hotKeys() {
     return table;
 }
 
-HotKeyLoop::HotKeyLoop(ErrorReport& report, GlobalHotKeys& backend, TransportCommands& commands)
+HotKeyLoop::HotKeyLoop(ErrorSink& report, GlobalHotKeys& backend, TransportCommands& commands)
     : m_report(report)
     , m_backend(backend)
     , m_commands(commands) {}
@@ -51,16 +51,14 @@ void HotKeyLoop::Timer1_Timer(const std::function<void()>& showWindow) {
     });
     op.step(124, [&] { showWindow(); });
     op.step(126, [&] {
-        QObject::connect(&m_backend, &GlobalHotKeys::hotKeyPressed, &m_backend,
-                         [this](quint32 pressed) { ProcessMessages(pressed); });
+        // Queued: a press is handled from the event loop, never inside the backend's event filter.
+        QObject::connect(
+            &m_backend, &GlobalHotKeys::hotKeyPressed, &m_backend,
+            [this](quint32 pressed) { ProcessMessages(pressed); }, Qt::QueuedConnection);
     });
 }
 
 void HotKeyLoop::ProcessMessages(quint32 identifier) {
-    if (m_dispatching) {
-        return;
-    }
-    m_dispatching = true;
     ReportingOperation op(
         m_report, ReportingOperation::path(QStringLiteral("Form1"), QStringLiteral("ProcessMessages")));
     if (op.test(100, [&] { return !StopLoop; })) {
@@ -75,7 +73,6 @@ void HotKeyLoop::ProcessMessages(quint32 identifier) {
         }
         // [126] the other pending events run in the Qt event loop once this returns.
     }
-    m_dispatching = false;
 }
 
 void HotKeyLoop::run(Command command) {

@@ -2,7 +2,8 @@
 // The global hot keys of the main window: the one-time start step (Timer1_Timer) that takes
 // the identifiers of "A00F1" to "A00F5" and registers the five combinations, and
 // ProcessMessages, which runs the command of one hot-key press. The Qt event loop is the
-// message loop: it delivers each press here, and every other event runs in it as usual.
+// message loop: it delivers each press here, queued (never from inside the backend's event
+// filter), and every other event runs in it as usual.
 
 #include <QKeySequence>
 #include <QString>
@@ -12,7 +13,7 @@
 
 namespace Brindlecue {
 
-class ErrorReport;
+class ErrorSink;
 class GlobalHotKeys;
 class TransportCommands;
 
@@ -28,12 +29,12 @@ public:
     // In the order of registration and of comparison.
     static const std::array<HotKey, 5>& hotKeys();
 
-    HotKeyLoop(ErrorReport& report, GlobalHotKeys& backend, TransportCommands& commands);
+    HotKeyLoop(ErrorSink& report, GlobalHotKeys& backend, TransportCommands& commands);
 
     // The start step: steps 100 to 126. `showWindow` is step 124.
     void Timer1_Timer(const std::function<void()>& showWindow);
-    // Runs the command of the hot key `identifier` (steps 100 to 124); unknown identifiers are dropped.
-    // A press that arrives while a command is still running (it lets events through) is lost.
+    // Runs the command of the hot key `identifier` (steps 100 to 124); unknown identifiers are
+    // dropped. The commands themselves wait their turn in the program's command queue.
     void ProcessMessages(quint32 identifier);
 
     // The loop's exit flag: cleared by the start step; nothing in the program sets it.
@@ -43,12 +44,11 @@ public:
 private:
     void run(Command command);
 
-    ErrorReport& m_report;
+    ErrorSink& m_report;
     GlobalHotKeys& m_backend;
     TransportCommands& m_commands;
     std::array<quint32, 5> m_identifiers{};
     bool m_started = false;
-    bool m_dispatching = false;
 };
 
 } // namespace Brindlecue

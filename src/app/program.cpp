@@ -1,0 +1,61 @@
+#include "program.h"
+
+#include "app/desktopintegration.h"
+#include "core/appcore.h"
+#include "core/settingsstore.h"
+#include "engine/mediaenginefactory.h"
+#include "platform/desktopurlopener.h"
+#include "platform/giotrash.h"
+#include "platform/widgetprompts.h"
+#include "ui/form1.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace Brindlecue {
+
+Program::Program(Options options)
+    : m_urlOpener(std::make_unique<DesktopUrlOpener>()) {
+    SettingsStore* settings = options.settings;
+    if (settings == nullptr) {
+        m_ownSettings = std::make_unique<SettingsStore>();
+        settings = m_ownSettings.get();
+    }
+    Prompts* prompts = options.prompts;
+    WidgetPrompts* widgetPrompts = nullptr;
+    if (prompts == nullptr) {
+        auto own = std::make_unique<WidgetPrompts>();
+        widgetPrompts = own.get();
+        prompts = own.get();
+        m_ownPrompts = std::move(own);
+    }
+    m_core = std::make_unique<AppCore>(AppCore::Services{
+        *prompts, *m_urlOpener, std::make_shared<GioTrash>(), *settings,
+        options.random ? options.random : HomePage::timeSeededSource(), options.applicationFolder,
+        [] { return createMediaEngine(); }});
+    m_window = std::make_unique<Form1>(*m_core);
+    if (widgetPrompts != nullptr) {
+        widgetPrompts->setWindow(m_window.get());
+    }
+    if (options.desktop) {
+        m_desktop = std::make_unique<DesktopIntegration>(*m_core, *m_window);
+    }
+}
+
+Program::~Program() {
+    // The desktop's ties and the window go before the core they watch.
+    m_desktop.reset();
+    m_window.reset();
+}
+
+void Program::start() {
+    m_core->Form_Load(*m_window);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = m_window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        m_window->move(frame.topLeft());
+    }
+    m_window->show();
+}
+
+} // namespace Brindlecue

@@ -1,0 +1,215 @@
+#include "form1.h"
+
+#include "core/appcore.h"
+#include "core/applicationtitle.h"
+#include "core/lists/pathtests.h"
+#include "core/lists/playlist.h"
+#include "ui/cursorfile.h"
+#include "ui/entrylistview.h"
+#include "ui/listinteraction.h"
+#include "ui/pointerfeedback.h"
+#include "ui/skin.h"
+#include "ui/twips.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace Brindlecue {
+
+namespace {
+
+constexpr int ClientWidthTwips = 15960;
+constexpr int ClientHeightTwips = 5010;
+constexpr int StatusLineHeight = 22;
+
+QFont windowFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    font.setBold(true);
+    return font;
+}
+
+QFont buttonFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(11.25);
+    font.setBold(true);
+    return font;
+}
+
+void setWhiteBackground(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+Form1::Form1(AppCore& core, QWidget* parent)
+    : QWidget(parent)
+    , m_core(core) {
+    createControls();
+    bindTransport();
+    bindOptions();
+    bindLists();
+    m_listInteraction = std::make_unique<ListInteraction>(*this);
+    PointerFeedback::install(*this);
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls() {
+    setFont(windowFont());
+    setFixedSize(Twips::toPixels(ClientWidthTwips), Twips::toPixels(ClientHeightTwips) + StatusLineHeight);
+
+    Playlist& lists = m_core.lists();
+    ListView1 = new EntryListView(lists.files(), this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(QStringLiteral("MP3 File(s)"));
+    ListView1->setGeometry(Twips::rect(120, 120, 7800, 1335));
+    ListView1->setToolTip(QStringLiteral(
+        "Double-click item to play it. Move | line to right and out of window to reveal full names."));
+    ListView3 = new EntryListView(lists.folders(), this);
+    ListView3->setObjectName(QStringLiteral("ListView3"));
+    ListView3->setAccessibleName(QStringLiteral("MP3 Folder(s)"));
+    ListView3->setGeometry(Twips::rect(120, 2560, 7800, 1335));
+
+    const auto button = [this](const char* name, const char* caption, QRect geometry) {
+        auto* pushButton = new QPushButton(QString::fromUtf8(caption), this);
+        pushButton->setObjectName(QLatin1String(name));
+        pushButton->setFont(buttonFont());
+        pushButton->setGeometry(geometry);
+        pushButton->setAutoDefault(false);
+        return pushButton;
+    };
+    PushButton5 = button("PushButton5", "Add MP3 File(s)", Twips::rect(120, 1550, 3840, 405));
+    PushButton2 = button("PushButton2", "Add All MP3 File(s) In Folder", Twips::rect(4080, 1550, 3840, 405));
+    PushButton11 = button("PushButton11", "Clear List", Twips::rect(120, 2060, 3840, 405));
+    PushButton3 = button("PushButton3", "Load Sample/Example Files", Twips::rect(4080, 2060, 3840, 405));
+    PushButton15 = button("PushButton15", "Add Folder(s)", Twips::rect(120, 3990, 3840, 405));
+    PushButton21 = button("PushButton21", "Add All Subfolders In Folder", Twips::rect(4080, 3990, 3840, 405));
+    PushButton10 = button("PushButton10", "Clear List", Twips::rect(120, 4500, 3840, 405));
+    PushButton9 = button("PushButton9", "Help", Twips::rect(4080, 4500, 3840, 405));
+
+    Frame1 = new QGroupBox(QStringLiteral("Random Option"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(Twips::rect(8040, 0, 7800, 705));
+    Option1 = new QRadioButton(QStringLiteral("Play randomly"), Frame1);
+    Option1->setObjectName(QStringLiteral("Option1"));
+    Option1->setGeometry(Twips::rect(240, 300, 1695, 255));
+    Option2 = new QRadioButton(QStringLiteral("Play in order"), Frame1);
+    Option2->setObjectName(QStringLiteral("Option2"));
+    Option2->setGeometry(Twips::rect(2280, 300, 1695, 255));
+    auto* options = new QButtonGroup(Frame1);
+    options->addButton(Option1);
+    options->addButton(Option2);
+
+    Frame4 = new QGroupBox(QStringLiteral("How many seconds of the intro would you like to play before next song"),
+                           this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    Frame4->setGeometry(Twips::rect(8040, 750, 7800, 800));
+    Text1 = new QLineEdit(Frame4);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(Frame4->title());
+    Text1->setGeometry(Twips::rect(240, 300, 7320, 345));
+
+    Frame3 = new QGroupBox(QStringLiteral("Volume Control"), this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame3->setGeometry(Twips::rect(8040, 1580, 7800, 795));
+    Slider1 = new QSlider(Qt::Horizontal, Frame3);
+    Slider1->setObjectName(QStringLiteral("Slider1"));
+    Slider1->setAccessibleName(QStringLiteral("Volume"));
+    Slider1->setGeometry(Twips::rect(540, 300, 6555, 315));
+    Slider1->setRange(0, 100);
+    Slider1->setTickPosition(QSlider::TicksBelow);
+    Slider1->setTickInterval(10);
+    Label2 = new QLabel(QStringLiteral("Min."), Frame3);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(Twips::rect(150, 360, 375, 195));
+    Label3 = new QLabel(QStringLiteral("Max."), Frame3);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(Twips::rect(7170, 345, 405, 225));
+
+    PushButton1 = button("PushButton1", "Start Playing (Ctrl+Shift+X)", Twips::rect(8040, 2460, 7800, 405));
+    PushButton4 = button("PushButton4", "Pause (Ctrl+Shift+C)", Twips::rect(8040, 2970, 7800, 405));
+    PushButton6 = button("PushButton6", "Previous MP3 (Ctrl+Shift+Z)", Twips::rect(8040, 3480, 7800, 405));
+    PushButton7 = button("PushButton7", "Next MP3 (Ctrl+Shift+B)", Twips::rect(8040, 3990, 7800, 405));
+    PushButton8 =
+        button("PushButton8", "Delete Playing MP3 File To Recycling Bin", Twips::rect(8040, 4500, 7800, 405));
+
+    for (QWidget* widget : std::initializer_list<QWidget*>{Frame1, Frame3, Frame4, Option1, Option2, Label2, Label3}) {
+        setWhiteBackground(widget);
+    }
+
+    StatusLine = new QLabel(this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setAccessibleName(QStringLiteral("Status"));
+    StatusLine->setGeometry(Twips::toPixels(120), Twips::toPixels(ClientHeightTwips),
+                            Twips::toPixels(ClientWidthTwips - 240), StatusLineHeight - 2);
+    StatusLine->setTextFormat(Qt::PlainText);
+    StatusLine->setFont(QFont(QStringLiteral("Arial"), 9));
+}
+
+void Form1::applySkin() {
+    Skin::apply(*this, m_core.applicationFolder());
+}
+
+void Form1::setCaptionAndIcon() {
+    setWindowTitle(QLatin1String(ProductName));
+    const QString icon = m_core.applicationFolder() + QStringLiteral("/brindlecue.png");
+    if (PathTests::PathExists(icon)) {
+        setWindowIcon(QIcon(icon));
+    }
+    QGuiApplication::setApplicationDisplayName(applicationTitle(QLatin1String(ProductName)));
+}
+
+void Form1::setCustomPointer(const QString& cursorFile) {
+    m_customPointer = CursorFile::read(cursorFile);
+}
+
+void Form1::setColumnWidth(const EntryListModel& list, int column, int twips) {
+    for (EntryListView* view : {ListView1, ListView3}) {
+        if (&view->entries() == &list) {
+            view->setColumnWidthTwips(column, twips);
+        }
+    }
+}
+
+void Form1::setMousePointer(int value) {
+    m_mousePointer = value;
+    showPointer();
+}
+
+bool Form1::isBusy() const {
+    return m_core.isBusy();
+}
+
+void Form1::showPointer() {
+    if (m_core.isBusy()) {
+        setCursor(Qt::WaitCursor);
+    } else if (m_mousePointer == CustomPointer) {
+        setCursor(m_customPointer.value_or(QCursor(Qt::PointingHandCursor)));
+    } else {
+        unsetCursor();
+    }
+}
+
+void Form1::showStatus(const QString& text) {
+    StatusLine->setText(StatusLine->fontMetrics().elidedText(text, Qt::ElideMiddle, StatusLine->width()));
+    StatusLine->setToolTip(text);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    m_core.Form_QueryUnload();
+    event->accept();
+}
+
+} // namespace Brindlecue

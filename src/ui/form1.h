@@ -1,0 +1,105 @@
+#pragma once
+// The main window: a view over the core. It builds the controls, shows the core's state
+// (the transport captions, the options, the volume, the lists, the busy pointer, the status
+// line) and turns clicks, keys and drops into the core's commands. It holds no state of the
+// program's own: nothing it shows is read back to decide what to do.
+
+#include "core/windowsetup.h"
+
+#include <QCursor>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+namespace Brindlecue {
+
+class AppCore;
+class EntryListModel;
+class EntryListView;
+class ListInteraction;
+
+class Form1 : public QWidget, public WindowSetup {
+    Q_OBJECT
+public:
+    explicit Form1(AppCore& core, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    AppCore& core() { return m_core; }
+
+    // The window's part of start-up.
+    void applySkin() override;
+    void setCaptionAndIcon() override;
+    void setCustomPointer(const QString& cursorFile) override;
+    void setColumnWidth(const EntryListModel& list, int column, int twips) override;
+
+    // The window's pointer setting: 0 default arrow, 1 arrow, 11 busy, 99 the custom image. The
+    // busy pointer shows while the core is busy, whatever the setting.
+    int MousePointer() const { return m_mousePointer; }
+    void setMousePointer(int value);
+    bool isBusy() const;
+    static constexpr int BusyPointer = 11;
+    static constexpr int CustomPointer = 99;
+
+    EntryListView* ListView1 = nullptr; // file list
+    EntryListView* ListView3 = nullptr; // folder list
+    QPushButton* PushButton1 = nullptr;
+    QPushButton* PushButton2 = nullptr;
+    QPushButton* PushButton3 = nullptr;
+    QPushButton* PushButton4 = nullptr;
+    QPushButton* PushButton5 = nullptr;
+    QPushButton* PushButton6 = nullptr;
+    QPushButton* PushButton7 = nullptr;
+    QPushButton* PushButton8 = nullptr;
+    QPushButton* PushButton9 = nullptr;
+    QPushButton* PushButton10 = nullptr;
+    QPushButton* PushButton11 = nullptr;
+    QPushButton* PushButton15 = nullptr;
+    QPushButton* PushButton21 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QSlider* Slider1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    // A line under the designed controls for progress and playback news; never covers them.
+    QLabel* StatusLine = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void bindTransport();
+    void bindOptions();
+    void bindLists();
+    void showTransportState();
+    void showOrder();
+    void showVolume(int position);
+    void showStatus(const QString& text);
+    void showInFileList(qsizetype position);
+    void showPointer();
+    // Runs a user's command in the core's command queue.
+    void command(std::function<void()> body);
+    // Runs a change of an option at once; a failure is shown, never fatal.
+    void change(const std::function<void()>& body);
+
+    AppCore& m_core;
+    int m_mousePointer = 0;
+    std::optional<QCursor> m_customPointer;
+    // Destroyed before the controls it watches (members go before the QWidget base).
+    std::unique_ptr<ListInteraction> m_listInteraction;
+};
+
+} // namespace Brindlecue
