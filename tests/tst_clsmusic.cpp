@@ -1,22 +1,25 @@
 // The player over the real engine, playing generated MP3 files through a silent sink
-// that keeps real time.
+// that keeps real time. Opening is asynchronous: each test waits for the player's signal.
 
-#include "core/audition/mediaengine.h"
 #include "core/audition/clsmusic.h"
+#include "core/audition/mediaengine.h"
+#include "engine/mediaenginefactory.h"
+#include "support/introsignals.h"
 #include "support/tones.h"
-#include "support/waitfor.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace Brindlecue;
 using namespace Brindlecue::Testing;
 
 namespace {
 
-clsMusic newPlayer() {
-    return clsMusic(createMediaEngine());
+std::unique_ptr<clsMusic> newPlayer() {
+    return std::make_unique<clsMusic>(createMediaEngine());
 }
 
 } // namespace
@@ -38,119 +41,97 @@ private slots:
     }
 
     void beforeAnyFileNothingHappensAndReadsGiveZero() {
-        clsMusic player = newPlayer();
-        player.setVolume(-500); // lost: no file yet
-        player.Play();
-        QCOMPARE(player.State(), PlayerState::Stopped);
-        QCOMPARE(player.duration(), 0.0);
-        QCOMPARE(player.Position(), 0.0);
-        QCOMPARE(player.Volume(), 0);
-        QCOMPARE(player.Balance(), 0);
-        QCOMPARE(player.Speed(), 0.0);
-        QCOMPARE(player.Width(), 0);
-        QVERIFY(!player.HasAudio());
-        QVERIFY(player.fileName().isEmpty());
+        auto player = newPlayer();
+        player->Play();
+        QCOMPARE(player->State(), PlayerState::Stopped);
+        QCOMPARE(player->duration(), 0.0);
+        QCOMPARE(player->Position(), 0.0);
+        QCOMPARE(player->Volume(), 0);
+        QCOMPARE(player->Balance(), 0);
+        QCOMPARE(player->Speed(), 0.0);
+        QCOMPARE(player->Width(), 0);
+        QCOMPARE(player->Height(), 0);
+        QVERIFY(!player->HasAudio());
+        QVERIFY(!player->HasVideo());
+        QVERIFY(player->fileName().isEmpty());
+        QCOMPARE(player->heardIntro(), quint64(0));
+        // The level belongs to the output: kept for the files to come.
+        player->setVolume(-500);
+        QCOMPARE(player->Volume(), -500);
     }
 
     void playPauseStopKeepThePosition() {
-        clsMusic player = newPlayer();
-        player.setFileName(m_twoSeconds);
-        QCOMPARE(player.fileName(), m_twoSeconds);
-        QVERIFY2(std::abs(player.duration() - 2.0) < 0.1, qPrintable(QString::number(player.duration())));
-        QVERIFY(player.HasAudio());
-        QVERIFY(!player.HasVideo());
-        QCOMPARE(player.Width(), 0);
-        QCOMPARE(player.Height(), 0);
-        QCOMPARE(player.State(), PlayerState::Paused); // opened, not started
+        auto player = newPlayer();
+        QVERIFY(IntroSignals::load(*player, m_twoSeconds));
+        QCOMPARE(player->fileName(), m_twoSeconds);
+        QVERIFY2(std::abs(player->duration() - 2.0) < 0.1, qPrintable(QString::number(player->duration())));
+        QVERIFY(player->HasAudio());
+        QVERIFY(!player->HasVideo());
+        QCOMPARE(player->Width(), 0);
+        QCOMPARE(player->Height(), 0);
+        QCOMPARE(player->State(), PlayerState::Paused); // opened, not started
 
-        player.Play();
-        QCOMPARE(player.State(), PlayerState::Playing);
-        QVERIFY(waitFor([&] { return player.Position() > 0.3; }, 3000));
-        player.Pause();
-        QCOMPARE(player.State(), PlayerState::Paused);
-        const double paused = player.Position();
+        player->Play();
+        QCOMPARE(player->State(), PlayerState::Playing);
+        QTRY_VERIFY_WITH_TIMEOUT(player->Position() > 0.3, 5000);
+        player->Pause();
+        QCOMPARE(player->State(), PlayerState::Paused);
+        const double paused = player->Position();
         QTest::qWait(300);
-        QVERIFY(std::abs(player.Position() - paused) < 0.05);
+        QVERIFY(std::abs(player->Position() - paused) < 0.05);
 
-        player.StopPlaying();
-        QCOMPARE(player.State(), PlayerState::Stopped);
-        QVERIFY(std::abs(player.Position() - paused) < 0.05);
-        player.Play(); // resumes where it stopped
-        QCOMPARE(player.State(), PlayerState::Playing);
-        QVERIFY(player.Position() >= paused - 0.05);
-        QVERIFY(player.Position() < paused + 0.5);
+        player->StopPlaying();
+        QCOMPARE(player->State(), PlayerState::Stopped);
+        QVERIFY(std::abs(player->Position() - paused) < 0.05);
+        player->Play(); // resumes where it stopped
+        QCOMPARE(player->State(), PlayerState::Playing);
+        QVERIFY(player->Position() >= paused - 0.05);
+        QTRY_VERIFY_WITH_TIMEOUT(player->Position() > paused + 0.1, 5000);
     }
 
     void playAfterTheEndStartsAgain() {
-        clsMusic player = newPlayer();
-        player.setFileName(m_oneSecond);
-        player.Play();
-        QVERIFY(waitFor([&] { return player.atEnd(); }, 4000));
-        QCOMPARE(player.Position(), player.duration());
-        player.Play();
-        QVERIFY(player.Position() < 0.3);
-        QVERIFY(waitFor([&] { return player.Position() > 0.2; }, 3000));
-        QVERIFY(!player.atEnd());
+        auto player = newPlayer();
+        QVERIFY(IntroSignals::load(*player, m_oneSecond));
+        player->Play();
+        QTRY_VERIFY_WITH_TIMEOUT(player->atEnd(), 8000);
+        QCOMPARE(player->Position(), player->duration());
+        player->Play();
+        QVERIFY(!player->atEnd());
+        QVERIFY(player->Position() < 0.3);
+        QTRY_VERIFY_WITH_TIMEOUT(player->Position() > 0.2, 5000);
+        QCOMPARE(player->State(), PlayerState::Playing);
     }
 
     void aRateSetBeforePlayingIsKept() {
-        clsMusic player = newPlayer();
-        player.setFileName(m_twoSeconds);
-        player.setSpeed(2.0);
-        QTest::qWait(100); // long enough for the first run to preroll again
+        auto player = newPlayer();
+        QVERIFY(IntroSignals::load(*player, m_twoSeconds));
+        player->setSpeed(2.0);
+        QCOMPARE(player->Speed(), 2.0);
+        QTest::qWait(100);
+        player->Play();
+        QTRY_VERIFY_WITH_TIMEOUT(player->Position() > 0.1, 5000);
         QElapsedTimer clock;
         clock.start();
-        player.Play();
-        QVERIFY(waitFor([&] { return player.Position() > 0.8; }, 3000));
-        // At the normal rate 0.8 s of the file would take at least 800 ms.
-        QVERIFY2(clock.elapsed() < 760, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(player.Speed(), 2.0);
+        const double from = player->Position();
+        QTRY_VERIFY_WITH_TIMEOUT(player->Position() > from + 0.6, 5000);
+        const double to = player->Position();
+        // The file runs faster than the clock (twice as fast; 1.3 leaves room for a busy machine).
+        QVERIFY2((to - from) * 1000.0 / static_cast<double>(clock.elapsed()) > 1.3,
+                 qPrintable(QStringLiteral("%1 s of the file in %2 ms").arg(to - from).arg(clock.elapsed())));
+        QCOMPARE(player->Speed(), 2.0);
     }
 
     void loadingAnotherFileWaitsForPlay() {
-        clsMusic player = newPlayer();
-        player.setFileName(m_twoSeconds);
-        player.Play();
-        player.setFileName(m_oneSecond);
-        QCOMPARE(player.fileName(), m_oneSecond);
-        QVERIFY(player.State() != PlayerState::Playing);
+        auto player = newPlayer();
+        QVERIFY(IntroSignals::load(*player, m_twoSeconds));
+        player->Play();
+        QVERIFY(IntroSignals::load(*player, m_oneSecond));
+        QCOMPARE(player->fileName(), m_oneSecond);
+        QCOMPARE(player->heardFile(), m_oneSecond);
+        QVERIFY(player->State() != PlayerState::Playing);
         QTest::qWait(200);
-        QCOMPARE(player.Position(), 0.0);
-    }
-
-    // A file opened ahead is the one that plays, from its start, and the one before goes quiet.
-    void aFileOpenedAheadPlaysFromItsStart() {
-        clsMusic player = newPlayer();
-        player.setFileName(m_twoSeconds);
-        player.Play();
-        QVERIFY(waitFor([&] { return player.Position() > 0.3; }, 3000));
-        player.prepare(m_oneSecond);
-        QVERIFY(player.switchLead(m_oneSecond) > 0.0);
-        QCOMPARE(player.switchLead(m_twoSeconds), 0.0);
-        QTest::qWait(300); // the prepared file waits; the playing one goes on
-        QCOMPARE(player.fileName(), m_twoSeconds);
-        QVERIFY(player.Position() > 0.6);
-        player.setFileName(m_oneSecond);
-        QVERIFY(std::abs(player.duration() - 1.0) < 0.1);
-        QVERIFY(player.Position() < 0.05);
-        player.Play();
-        QVERIFY(waitFor([&] { return player.atEnd(); }, 3000));
-        // Opened ahead, then not wanted: nothing is left behind.
-        const QString fake = m_dir.filePath(QStringLiteral("ahead.mp3"));
-        QVERIFY(makeNonMedia(fake));
-        player.prepare(fake);
-        QCOMPARE(player.switchLead(fake), 0.0);
-        player.setFileName(m_twoSeconds);
-        QVERIFY(player.isPlayable());
-        // Opened ahead, then gone before its turn: it cannot be played, and says so.
-        const QString vanishing = m_dir.filePath(QStringLiteral("vanishing.mp3"));
-        QVERIFY(QFile::copy(m_oneSecond, vanishing));
-        player.prepare(vanishing);
-        QVERIFY(player.switchLead(vanishing) > 0.0);
-        QVERIFY(QFile::remove(vanishing));
-        player.setFileName(vanishing);
-        QVERIFY(!player.isPlayable());
-        QCOMPARE(player.duration(), 0.0);
+        QCOMPARE(player->Position(), 0.0);
+        QVERIFY(std::abs(player->duration() - 1.0) < 0.1);
     }
 
     void clamps_data() {
@@ -169,77 +150,74 @@ private slots:
         QTest::newRow("position before the start") << "Position" << -3.0 << 0.0;
         QTest::newRow("position past the end") << "Position" << 99.0 << -1.0; // -1: the length
         QTest::newRow("position 0.5") << "Position" << 0.5 << 0.5;
+        QTest::newRow("width of audio") << "Width" << 0.0 << 0.0;
+        QTest::newRow("height of audio") << "Height" << 0.0 << 0.0;
     }
     void clamps() {
         QFETCH(QString, member);
         QFETCH(double, given);
         QFETCH(double, expected);
-        clsMusic player = newPlayer();
-        player.setFileName(m_twoSeconds);
+        auto player = newPlayer();
+        QVERIFY(IntroSignals::load(*player, m_twoSeconds));
         if (member == QLatin1String("Volume")) {
-            player.setVolume(static_cast<int>(given));
-            QCOMPARE(player.Volume(), static_cast<int>(expected));
+            player->setVolume(static_cast<int>(given));
+            QCOMPARE(player->Volume(), static_cast<int>(expected));
         } else if (member == QLatin1String("Balance")) {
-            player.setBalance(static_cast<int>(given));
-            QCOMPARE(player.Balance(), static_cast<int>(expected));
+            player->setBalance(static_cast<int>(given));
+            QCOMPARE(player->Balance(), static_cast<int>(expected));
         } else if (member == QLatin1String("Speed")) {
-            player.setSpeed(given);
-            QCOMPARE(player.Speed(), expected);
+            player->setSpeed(given);
+            QCOMPARE(player->Speed(), expected);
+        } else if (member == QLatin1String("Width")) {
+            QCOMPARE(player->Width(), static_cast<int>(expected));
+        } else if (member == QLatin1String("Height")) {
+            QCOMPARE(player->Height(), static_cast<int>(expected));
         } else {
-            player.setPosition(given);
-            const double wanted = expected < 0 ? player.duration() : expected;
-            QVERIFY2(std::abs(player.Position() - wanted) < 0.03,
-                     qPrintable(QString::number(player.Position())));
+            player->setPosition(given);
+            const double wanted = expected < 0 ? player->duration() : expected;
+            QTRY_VERIFY2_WITH_TIMEOUT(std::abs(player->Position() - wanted) < 0.03,
+                                      qPrintable(QString::number(player->Position())), 5000);
         }
     }
 
     void aFileThatIsNotMediaRaisesNothing() {
         const QString fake = m_dir.filePath(QStringLiteral("not media.mp3"));
         QVERIFY(makeNonMedia(fake));
-        clsMusic player = newPlayer();
-        player.setFileName(fake);
-        QCOMPARE(player.fileName(), fake);
-        QCOMPARE(player.duration(), 0.0);
-        QVERIFY(!player.HasAudio());
-        QVERIFY(!player.isPlayable());
-        player.Play();
-        player.setPosition(1.0);
-        QCOMPARE(player.State(), PlayerState::Stopped);
+        auto player = newPlayer();
+        QVERIFY(!IntroSignals::load(*player, fake));
+        QCOMPARE(player->fileName(), fake);
+        QCOMPARE(player->duration(), 0.0);
+        QVERIFY(!player->HasAudio());
+        player->Play();
+        player->setPosition(1.0);
+        QCOMPARE(player->State(), PlayerState::Stopped);
         // The next good file plays as usual.
-        player.setFileName(m_oneSecond);
-        QVERIFY(player.isPlayable());
-        QVERIFY(player.duration() > 0.9);
-    }
-
-    void aVariableRateFileWithoutHeaderHasItsLength() {
-        const QString vbr = m_dir.filePath(QStringLiteral("vbr.mp3"));
-        QVERIFY(makeTone(vbr, 3.0, 660, Encoding::VariableWithoutHeader));
-        clsMusic player = newPlayer();
-        player.setFileName(vbr);
-        QVERIFY2(std::abs(player.duration() - 3.0) < 0.1, qPrintable(QString::number(player.duration())));
+        QVERIFY(IntroSignals::load(*player, m_oneSecond));
+        QVERIFY(player->duration() > 0.9);
     }
 
     void releaseLetsGoOfTheFile() {
-        clsMusic player = newPlayer();
-        player.setFileName(m_twoSeconds);
-        player.Play();
-        player.Release();
-        QVERIFY(player.fileName().isEmpty());
-        QCOMPARE(player.State(), PlayerState::Stopped);
-        QCOMPARE(player.duration(), 0.0);
+        auto player = newPlayer();
+        QVERIFY(IntroSignals::load(*player, m_twoSeconds));
+        player->Play();
+        player->Release();
+        QVERIFY(player->fileName().isEmpty());
+        QCOMPARE(player->State(), PlayerState::Stopped);
+        QCOMPARE(player->duration(), 0.0);
+        QCOMPARE(player->heardIntro(), quint64(0));
     }
 
     // With no sound device the default output plays silently; the player says so.
     void noSoundDeviceIsNoticed() {
         const QByteArray chosen = qgetenv("BRINDLECUE_AUDIO_SINK");
         qunsetenv("BRINDLECUE_AUDIO_SINK");
-        clsMusic player = newPlayer();
-        player.setFileName(m_oneSecond);
+        auto player = newPlayer();
+        const bool loaded = IntroSignals::load(*player, m_oneSecond);
         qputenv("BRINDLECUE_AUDIO_SINK", chosen);
-        QVERIFY(player.isPlayable());
-        QVERIFY(player.hasSilentOutput());
-        player.Play();
-        QVERIFY(waitFor([&] { return player.Position() > 0.2; }, 3000)); // still keeps time
+        QVERIFY(loaded);
+        QVERIFY(player->facts().silentOutput);
+        player->Play();
+        QTRY_VERIFY_WITH_TIMEOUT(player->Position() > 0.2, 5000); // still keeps time
     }
 };
 

@@ -1,5 +1,10 @@
 #include "gstreamerengine.h"
 
+#include "engine/mediaenginefactory.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace Brindlecue {
 
 std::unique_ptr<MediaEngine> createMediaEngine() {
@@ -9,135 +14,343 @@ std::unique_ptr<MediaEngine> createMediaEngine() {
 namespace Gst {
 
 namespace {
+
+// How often the heard file is looked at for its end and for errors.
+constexpr int PollMs = 100;
+// The precise shot is armed when the mark falls within the coming poll and this slack.
+constexpr int SlackMs = 50;
+// Positions come from the output's clock; this close to the mark is on it.
+constexpr double MarkTolerance = 0.002;
+// An intro never ends before this much of it has sounded.
+constexpr double ShortestIntro = 0.1;
+// A follower that waited longer than this in preroll is prerolled again before its turn.
 constexpr qint64 StalePrerollMs = 20;
-}
+// How much of each new measure of the switch's cost goes into its running estimate.
+constexpr double LeadWeight = 0.25;
+// How long going away waits for the chains it lets go of to come down.
+constexpr int RetireLimitMs = 1000;
+
+} // namespace
 
 GStreamerEngine::GStreamerEngine() {
     gst_init(nullptr, nullptr);
+    qRegisterMetaType<MediaFacts>();
+    qRegisterMetaType<MediaEngine::Failure>();
+    m_poll.setInterval(PollMs);
+    connect(&m_poll, &QTimer::timeout, this, &GStreamerEngine::tick);
+    m_shot.setSingleShot(true);
+    m_shot.setTimerType(Qt::PreciseTimer);
+    connect(&m_shot, &QTimer::timeout, this, &GStreamerEngine::tick);
 }
 
-GStreamerEngine::~GStreamerEngine() = default;
+GStreamerEngine::~GStreamerEngine() {
+    release();
+    ChainRetirement::waitUntilIdle(RetireLimitMs);
+}
 
-bool GStreamerEngine::open(const QString& path) {
-    if (m_prepared && m_prepared->path() != path) {
-        m_prepared.reset();
-    }
-    if (m_prepared) {
-        // Made ready again while the playing file still sounds, so the switch is short.
-        QElapsedTimer took;
-        took.start();
-        if (!m_prepared->prerollAgain()) {
-            m_prepared.reset();
+GStreamerEngine::Pending GStreamerEngine::runOpen(const QString& path, ChainPtr chain,
+                                                  void (GStreamerEngine::*done)(quint64, Outcome)) {
+    const quint64 ticket = ++m_lastTicket;
+    const OutputSettings output = m_output;
+    auto given = std::make_shared<ChainPtr>(std::move(chain));
+    EngineWorkers::JobHandle job = m_workers.run([this, ticket, done, path, output, given]() -> EngineWorkers::Delivery {
+        const QDeadlineTimer deadline(openLimitMs(), Qt::PreciseTimer);
+        auto outcome = std::make_shared<PlaybinChain::Opened>();
+        if (*given) {
+            switch ((*given)->prerollAgain(output.rate, deadline)) {
+            case PlaybinChain::Wait::Done:
+                outcome->chain = std::move(*given);
+                break;
+            case PlaybinChain::Wait::TimedOut:
+                given->reset();
+                outcome->failure = Failure::TimedOut;
+                outcome->why = QStringLiteral("The file was not ready in time.");
+                break;
+            case PlaybinChain::Wait::Failed:
+                // It can no longer be prepared (gone, changed): opened afresh, or fails cleanly.
+                given->reset();
+                *outcome = PlaybinChain::open(path, output, deadline);
+                break;
+            }
+        } else {
+            *outcome = PlaybinChain::open(path, output, deadline);
         }
-        m_switchLead = 0.75 * m_switchLead + 0.25 * static_cast<double>(took.nsecsElapsed()) / 1e9;
-    }
-    if (m_chain) {
-        // Silent at once; brought down only after the next file sounds.
-        gst_element_set_state(m_chain->playbin(), GST_STATE_PAUSED);
-        m_retired = std::move(m_chain);
-    }
-    m_rate = 1.0;
-    m_stopped = false;
-    m_atEnd = false;
-    m_hasRun = false;
-    m_chain = m_prepared ? std::move(m_prepared) : PlaybinChain::open(path);
-    if (!m_chain) {
-        m_retired.reset();
-        return false;
-    }
-    return true;
+        return [this, ticket, done, outcome] { (this->*done)(ticket, outcome); };
+    });
+    QTimer::singleShot(openLimitMs(), Qt::PreciseTimer, this, [this, ticket, done, job] {
+        // Whatever still hangs is left to its worker, whose result is then dropped.
+        m_workers.abandon(job);
+        auto outcome = std::make_shared<PlaybinChain::Opened>();
+        outcome->failure = Failure::TimedOut;
+        outcome->why = QStringLiteral("The file was not ready in time.");
+        (this->*done)(ticket, outcome);
+    });
+    return {ticket, std::move(job)};
 }
 
-void GStreamerEngine::prepare(const QString& path) {
-    if (m_prepared && m_prepared->path() == path) {
+void GStreamerEngine::start(const IntroRequest& intro) {
+    if (intro.id == 0) {
         return;
     }
-    m_prepared = PlaybinChain::open(path);
+    // A start still opening is superseded: its outcome will find no one waiting for it.
+    m_startRequest = intro;
+    ChainPtr opened;
+    if (m_followerPhase == FollowerPhase::Ready && m_follower.chain && m_follower.request.path == intro.path) {
+        // The file is open already, as the follower: it only needs to be made ready again.
+        opened = std::move(m_follower.chain);
+        clearFollower();
+    }
+    m_start = runOpen(intro.path, std::move(opened), &GStreamerEngine::startOpened);
 }
 
-double GStreamerEngine::switchLead(const QString& path) const {
-    return m_prepared && m_prepared->path() == path ? m_switchLead : 0.0;
-}
-
-void GStreamerEngine::close() {
-    m_retired.reset();
-    m_prepared.reset();
-    m_chain.reset();
-    m_rate = 1.0;
-    m_stopped = false;
-    m_atEnd = false;
-    m_hasRun = false;
-}
-
-std::optional<double> GStreamerEngine::duration() const {
-    return m_chain ? m_chain->duration() : std::nullopt;
-}
-
-void GStreamerEngine::prerollAgainIfStale() {
-    if (m_hasRun || m_chain->sinceReady().elapsed() < StalePrerollMs) {
+void GStreamerEngine::startOpened(quint64 ticket, Outcome outcome) {
+    if (!m_startRequest || ticket != m_start.ticket) {
         return;
     }
-    gint64 at = 0;
-    const bool known = gst_element_query_position(playbin(), GST_FORMAT_TIME, &at);
-    m_chain->prerollAgain();
-    // Back to where it was, at the rate it had (both are lost by prerolling again).
-    if (known && (at > 0 || m_rate != 1.0)) {
-        seekTo(m_rate, at);
+    const IntroRequest request = *m_startRequest;
+    m_startRequest.reset();
+    m_start = {};
+    if (!outcome->chain) {
+        emit introFailed(request.id, outcome->failure, outcome->why);
+        return;
+    }
+    const MediaFacts facts = outcome->chain->facts();
+    hear({request, std::move(outcome->chain), facts}, !request.paused);
+    emit introStarted(request.id, facts);
+}
+
+void GStreamerEngine::follow(const IntroRequest& intro) {
+    clearFollower();
+    if (intro.id == 0) {
+        if (m_awaitingFollower) {
+            m_awaitingFollower = false;
+            introReachedEnd();
+        }
+        return;
+    }
+    m_follower.request = intro;
+    m_followerPhase = FollowerPhase::Opening;
+    m_followerJob = runOpen(intro.path, nullptr, &GStreamerEngine::followerOpened);
+}
+
+void GStreamerEngine::followerOpened(quint64 ticket, Outcome outcome) {
+    if (ticket != m_followerJob.ticket) {
+        return;
+    }
+    const bool prepared = m_followerPhase == FollowerPhase::Preparing;
+    m_followerJob = {};
+    if (outcome->chain) {
+        m_follower.chain = std::move(outcome->chain);
+        m_follower.facts = m_follower.chain->facts();
+        m_follower.chain->applyLevels(m_output.volume, m_output.balance);
+        m_followerPhase = FollowerPhase::Ready;
+        if (prepared) {
+            const double took = static_cast<double>(m_prepareClock.nsecsElapsed()) / 1e9;
+            m_prepareLead = (1.0 - LeadWeight) * m_prepareLead + LeadWeight * took;
+        }
+    } else {
+        m_followerPhase = FollowerPhase::Failed;
+        m_followerFailure = outcome->failure;
+        m_followerWhy = outcome->why;
+    }
+    if (m_awaitingFollower && m_state == State::Playing) {
+        m_awaitingFollower = false;
+        introReachedEnd();
+    } else {
+        tick();
     }
 }
 
-bool GStreamerEngine::play() {
-    if (!m_chain) {
-        return false;
-    }
-    prerollAgainIfStale();
-    m_hasRun = true;
-    m_stopped = false;
-    const bool started = gst_element_set_state(playbin(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
-    m_retired.reset();
-    return started;
+void GStreamerEngine::clearFollower() {
+    m_follower = {};
+    m_followerPhase = FollowerPhase::None;
+    m_followerJob = {};
+    m_followerWhy.clear();
 }
 
-bool GStreamerEngine::pause() {
-    if (!m_chain) {
-        return false;
-    }
-    m_stopped = false;
-    return gst_element_set_state(playbin(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+bool GStreamerEngine::followerIsFresh() const {
+    return m_follower.chain && m_follower.chain->msSinceReady() < StalePrerollMs &&
+           m_follower.chain->rate() == m_output.rate;
 }
 
-bool GStreamerEngine::stop() {
-    if (!pause()) {
-        return false;
+void GStreamerEngine::prepareFollower() {
+    if (m_followerPhase != FollowerPhase::Ready || !m_follower.chain) {
+        return;
     }
-    m_stopped = true;
-    return true;
+    m_followerPhase = FollowerPhase::Preparing;
+    m_prepareClock.start();
+    m_followerJob = runOpen(m_follower.request.path, std::move(m_follower.chain), &GStreamerEngine::followerOpened);
+}
+
+void GStreamerEngine::hear(Held intro, bool playing) {
+    m_shot.stop();
+    ChainPtr before = std::move(m_heard.chain);
+    if (before) {
+        // Silent at once; brought down on a thread of its own.
+        before->setPlaying(false);
+    }
+    PlaybinChain& chain = *intro.chain;
+    chain.applyLevels(m_output.volume, m_output.balance);
+    m_seekTarget.reset();
+    if (chain.rate() != m_output.rate) {
+        chain.seek(m_output.rate, intro.facts.startOffset);
+        m_seekTarget = intro.facts.startOffset;
+    }
+    if (playing) {
+        chain.setPlaying(true);
+    }
+    m_heard = std::move(intro);
+    m_state = playing ? State::Playing : State::Paused;
+    m_atEnd = false;
+    m_introOver = false;
+    m_awaitingFollower = false;
+    before.reset();
+    m_poll.start();
+    tick();
+}
+
+void GStreamerEngine::setLength(std::optional<double> length) {
+    if (!m_heard.chain) {
+        return;
+    }
+    m_heard.request.length = length;
+    tick();
+}
+
+void GStreamerEngine::play() {
+    if (!m_heard.chain) {
+        return;
+    }
+    drainBus();
+    if (m_atEnd) {
+        m_heard.chain->seek(m_output.rate, 0.0);
+        m_seekTarget = 0.0;
+        m_atEnd = false;
+    }
+    m_heard.chain->setPlaying(true);
+    m_state = State::Playing;
+    m_poll.start();
+    tick();
+}
+
+void GStreamerEngine::pause() {
+    if (!m_heard.chain) {
+        return;
+    }
+    m_heard.chain->setPlaying(false);
+    m_state = State::Paused;
+    m_awaitingFollower = false;
+    m_shot.stop();
+}
+
+void GStreamerEngine::stop() {
+    pause();
+    if (m_heard.chain) {
+        m_state = State::Stopped;
+    }
+}
+
+void GStreamerEngine::release() {
+    m_startRequest.reset();
+    m_start = {};
+    clearFollower();
+    m_awaitingFollower = false;
+    if (m_heard.chain) {
+        m_heard.chain->setPlaying(false);
+    }
+    m_heard = {};
+    m_state = State::Stopped;
+    m_atEnd = false;
+    m_introOver = false;
+    m_seekTarget.reset();
+    m_poll.stop();
+    m_shot.stop();
+}
+
+void GStreamerEngine::seek(double seconds) {
+    if (!m_heard.chain) {
+        return;
+    }
+    const double duration = m_heard.facts.duration;
+    const double to = std::clamp(seconds, 0.0, duration > 0.0 ? duration : std::max(0.0, seconds));
+    drainBus();
+    m_atEnd = false;
+    m_heard.chain->seek(m_output.rate, to);
+    m_seekTarget = to;
+    tick();
 }
 
 MediaEngine::State GStreamerEngine::state() const {
-    if (!m_chain) {
-        return State::Stopped;
-    }
-    GstState current = GST_STATE_NULL;
-    GstState pending = GST_STATE_VOID_PENDING;
-    if (gst_element_get_state(playbin(), &current, &pending, 0) == GST_STATE_CHANGE_FAILURE) {
-        return State::Stopped;
-    }
-    const GstState target = pending != GST_STATE_VOID_PENDING ? pending : current;
-    if (target == GST_STATE_PLAYING) {
-        return State::Playing;
-    }
-    if (target == GST_STATE_PAUSED) {
-        return m_stopped ? State::Stopped : State::Paused;
-    }
-    return State::Stopped;
+    return m_heard.chain ? m_state : State::Stopped;
 }
 
-void GStreamerEngine::drainBus() {
-    if (!m_chain) {
+void GStreamerEngine::settleSeek() const {
+    if (m_seekTarget && !m_heard.chain->isSettling()) {
+        m_seekTarget.reset();
+    }
+}
+
+double GStreamerEngine::position() const {
+    if (!m_heard.chain) {
+        return 0.0;
+    }
+    drainBus();
+    if (m_atEnd && m_heard.facts.duration > 0.0) {
+        return m_heard.facts.duration;
+    }
+    settleSeek();
+    if (m_seekTarget) {
+        return *m_seekTarget;
+    }
+    return m_heard.chain->position().value_or(0.0);
+}
+
+MediaFacts GStreamerEngine::facts() const {
+    return m_heard.chain ? m_heard.facts : MediaFacts{};
+}
+
+bool GStreamerEngine::atEnd() const {
+    drainBus();
+    return m_heard.chain && m_atEnd;
+}
+
+void GStreamerEngine::setRate(double rate) {
+    if (rate <= 0.0 || rate == m_output.rate) {
         return;
     }
-    while (MessagePtr message{gst_bus_pop(m_chain->bus())}) {
+    const double at = position();
+    m_output.rate = rate;
+    if (m_heard.chain) {
+        m_heard.chain->seek(rate, at);
+        m_seekTarget = at;
+        m_atEnd = false;
+        tick();
+    }
+}
+
+void GStreamerEngine::setVolume(double linear) {
+    m_output.volume = std::clamp(linear, 0.0, 1.0);
+    for (Held* held : {&m_heard, &m_follower}) {
+        if (held->chain) {
+            held->chain->applyLevels(m_output.volume, m_output.balance);
+        }
+    }
+}
+
+void GStreamerEngine::setBalance(double balance) {
+    m_output.balance = std::clamp(balance, -1.0, 1.0);
+    for (Held* held : {&m_heard, &m_follower}) {
+        if (held->chain) {
+            held->chain->applyLevels(m_output.volume, m_output.balance);
+        }
+    }
+}
+
+void GStreamerEngine::drainBus() const {
+    if (!m_heard.chain) {
+        return;
+    }
+    while (MessagePtr message{gst_bus_pop(m_heard.chain->bus())}) {
         const GstMessageType type = GST_MESSAGE_TYPE(message.get());
         // An error while playing ends the file as its end would.
         if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
@@ -146,114 +359,93 @@ void GStreamerEngine::drainBus() {
     }
 }
 
-bool GStreamerEngine::atEnd() {
+std::optional<double> GStreamerEngine::introEnd() const {
+    const double start = m_heard.facts.startOffset;
+    const double duration = m_heard.facts.duration;
+    if (!m_heard.request.length) {
+        return duration > 0.0 ? std::optional(duration) : std::nullopt;
+    }
+    double length = *m_heard.request.length;
+    if (duration > 0.0) {
+        length = std::min(length, duration - start);
+    }
+    return start + std::max(length, ShortestIntro);
+}
+
+void GStreamerEngine::tick() {
+    m_shot.stop();
     drainBus();
-    return m_atEnd;
+    if (!m_heard.chain || m_state != State::Playing || m_introOver || m_awaitingFollower) {
+        return;
+    }
+    double left = 0.0;
+    if (!m_atEnd) {
+        const std::optional<double> end = introEnd();
+        if (!end) {
+            return; // to the file's end, whose length is unknown: the poll sees it
+        }
+        left = (*end - position()) / m_output.rate;
+    }
+    if (left <= MarkTolerance) {
+        introReachedEnd();
+        return;
+    }
+    // A follower that waited long is made ready again just before its turn; the switch
+    // begins early by what that takes, so the heard intro still sounds meanwhile.
+    double lead = 0.0;
+    if (m_followerPhase == FollowerPhase::Ready && !followerIsFresh()) {
+        lead = m_prepareLead;
+        if (left <= lead + MarkTolerance) {
+            prepareFollower();
+            lead = 0.0;
+        }
+    }
+    const double wait = left - lead;
+    if (wait * 1000.0 <= PollMs + SlackMs) {
+        m_shot.start(static_cast<int>(std::lround(std::max(0.0, wait) * 1000.0)));
+    }
 }
 
-std::optional<double> GStreamerEngine::position() {
-    if (!m_chain) {
-        return std::nullopt;
+void GStreamerEngine::introReachedEnd() {
+    m_shot.stop();
+    const quint64 heard = m_heard.request.id;
+    switch (m_followerPhase) {
+    case FollowerPhase::Ready:
+        if (followerIsFresh()) {
+            switchToFollower();
+        } else {
+            m_awaitingFollower = true;
+            prepareFollower();
+        }
+        return;
+    case FollowerPhase::Opening:
+    case FollowerPhase::Preparing:
+        m_awaitingFollower = true;
+        return;
+    case FollowerPhase::Failed: {
+        const quint64 failed = m_follower.request.id;
+        const Failure failure = m_followerFailure;
+        const QString why = m_followerWhy;
+        clearFollower();
+        emit introFailed(failed, failure, why);
+        break;
     }
-    if (atEnd() && m_chain->duration()) {
-        return m_chain->duration();
+    case FollowerPhase::None:
+        break;
     }
-    gint64 at = 0;
-    if (!gst_element_query_position(playbin(), GST_FORMAT_TIME, &at)) {
-        return std::nullopt;
+    if (m_heard.request.id == heard && m_heard.chain && !m_introOver) {
+        m_introOver = true;
+        emit introEnded(heard);
     }
-    return toSeconds(at);
 }
 
-bool GStreamerEngine::seekTo(double rate, gint64 nanoseconds) {
-    const bool done =
-        gst_element_seek(playbin(), rate, GST_FORMAT_TIME,
-                         static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                         GST_SEEK_TYPE_SET, nanoseconds, GST_SEEK_TYPE_NONE, -1);
-    // A flushing seek completes asynchronously: wait until the new position is ready.
-    return done && m_chain->waitForState();
-}
-
-bool GStreamerEngine::seek(double seconds) {
-    if (!m_chain) {
-        return false;
-    }
-    drainBus();
-    m_atEnd = false;
-    return seekTo(m_rate, toNanoseconds(seconds));
-}
-
-std::optional<double> GStreamerEngine::rate() const {
-    if (!m_chain) {
-        return std::nullopt;
-    }
-    return m_rate;
-}
-
-bool GStreamerEngine::setRate(double rate) {
-    if (!m_chain) {
-        return false;
-    }
-    gint64 at = 0;
-    gst_element_query_position(playbin(), GST_FORMAT_TIME, &at);
-    if (!seekTo(rate, at)) {
-        return false;
-    }
-    m_rate = rate;
-    return true;
-}
-
-std::optional<double> GStreamerEngine::volume() const {
-    if (!m_chain) {
-        return std::nullopt;
-    }
-    gdouble linear = 0;
-    g_object_get(playbin(), "volume", &linear, nullptr);
-    return linear;
-}
-
-bool GStreamerEngine::setVolume(double linear) {
-    if (!m_chain) {
-        return false;
-    }
-    g_object_set(playbin(), "volume", linear, nullptr);
-    return true;
-}
-
-std::optional<double> GStreamerEngine::balance() const {
-    if (!m_chain) {
-        return std::nullopt;
-    }
-    gfloat value = 0;
-    g_object_get(m_chain->panorama(), "panorama", &value, nullptr);
-    return value;
-}
-
-bool GStreamerEngine::setBalance(double balance) {
-    if (!m_chain) {
-        return false;
-    }
-    g_object_set(m_chain->panorama(), "panorama", static_cast<gfloat>(balance), nullptr);
-    return true;
-}
-
-std::pair<int, int> GStreamerEngine::videoSize() const {
-    if (!m_chain || !m_chain->hasVideo()) {
-        return {0, 0};
-    }
-    GstPad* rawPad = nullptr;
-    g_signal_emit_by_name(playbin(), "get-video-pad", 0, &rawPad);
-    const PadPtr pad(rawPad);
-    const CapsPtr caps(pad ? gst_pad_get_current_caps(pad.get()) : nullptr);
-    if (!caps || gst_caps_get_size(caps.get()) == 0) {
-        return {0, 0};
-    }
-    const GstStructure* structure = gst_caps_get_structure(caps.get(), 0);
-    gint width = 0;
-    gint height = 0;
-    gst_structure_get_int(structure, "width", &width);
-    gst_structure_get_int(structure, "height", &height);
-    return {width, height};
+void GStreamerEngine::switchToFollower() {
+    Held next = std::move(m_follower);
+    clearFollower();
+    const quint64 id = next.request.id;
+    const MediaFacts facts = next.facts;
+    hear(std::move(next), true);
+    emit introStarted(id, facts);
 }
 
 } // namespace Gst

@@ -1,67 +1,120 @@
 #pragma once
-// The media engine over GStreamer: one playbin per opened file, with its own audio
-// output and a balance filter. See platform/mediaengine.h for the contract.
+// The media engine over GStreamer (see core/audition/mediaengine.h for the contract): one
+// prerolled playbin per file (PlaybinChain), opened, prerolled and probed on the engine's
+// own workers, brought down on threads of their own. The engine times the heard intro: a
+// poll every 100 ms watches for the end of the file and errors, and a precise single shot,
+// armed from the heard position, ends the intro on its mark. The follower is opened ahead,
+// prerolled again just before its turn (a sound server starts a chain that waited long in
+// preroll late), and the switch begins early by a running estimate of what that costs.
 
 #include "core/audition/mediaengine.h"
 
+#include "engineworkers.h"
 #include "playbinchain.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <optional>
 
 namespace Brindlecue::Gst {
 
-class GStreamerEngine : public MediaEngine {
+class GStreamerEngine final : public MediaEngine {
+    Q_OBJECT
 public:
     GStreamerEngine();
     ~GStreamerEngine() override;
 
-    bool open(const QString& path) override;
-    void close() override;
-    bool isOpen() const override { return m_chain != nullptr; }
-    void prepare(const QString& path) override;
-    double switchLead(const QString& path) const override;
+    void start(const IntroRequest& intro) override;
+    void follow(const IntroRequest& intro) override;
+    void setLength(std::optional<double> length) override;
 
-    bool play() override;
-    bool pause() override;
-    bool stop() override;
+    void play() override;
+    void pause() override;
+    void stop() override;
+    void release() override;
+    void seek(double seconds) override;
+
+    quint64 currentIntro() const override { return m_heard.request.id; }
     State state() const override;
-    bool atEnd() override;
+    double position() const override;
+    MediaFacts facts() const override;
+    bool atEnd() const override;
 
-    std::optional<double> duration() const override;
-    std::optional<double> position() override;
-    bool seek(double seconds) override;
-    std::optional<double> rate() const override;
-    bool setRate(double rate) override;
-
-    std::optional<double> volume() const override;
-    bool setVolume(double linear) override;
-    std::optional<double> balance() const override;
-    bool setBalance(double balance) override;
-
-    bool hasAudio() const override { return m_chain && m_chain->hasAudio(); }
-    bool hasVideo() const override { return m_chain && m_chain->hasVideo(); }
-    int videoWidth() const override { return videoSize().first; }
-    int videoHeight() const override { return videoSize().second; }
-
-    bool silentOutput() const override { return m_chain && m_chain->silentOutput(); }
+    double rate() const override { return m_output.rate; }
+    void setRate(double rate) override;
+    double volume() const override { return m_output.volume; }
+    void setVolume(double linear) override;
+    double balance() const override { return m_output.balance; }
+    void setBalance(double balance) override;
 
 private:
-    GstElement* playbin() const { return m_chain ? m_chain->playbin() : nullptr; }
-    bool seekTo(double rate, gint64 nanoseconds);
-    // After a long wait in preroll, a sound server starts the first run late: preroll again.
-    void prerollAgainIfStale();
-    void drainBus();
-    std::pair<int, int> videoSize() const;
+    // An intro the engine holds: what was asked for, its chain when at hand, its facts.
+    struct Held {
+        IntroRequest request;
+        ChainPtr chain;
+        MediaFacts facts;
+    };
+    // A start or a follower's opening or preparing that a worker still has in hand.
+    struct Pending {
+        quint64 ticket = 0;
+        EngineWorkers::JobHandle job;
+    };
+    enum class FollowerPhase { None, Opening, Ready, Preparing, Failed };
 
-    // The open file; the one opened ahead for what is likely to come next; the one
-    // opened before, silent, brought down once the new one sounds (so the switch is short).
-    std::unique_ptr<PlaybinChain> m_chain;
-    std::unique_ptr<PlaybinChain> m_prepared;
-    std::unique_ptr<PlaybinChain> m_retired;
-    // How long making a prepared chain ready again takes (a running average, seconds).
-    double m_switchLead = 0.010;
-    double m_rate = 1.0;
-    bool m_stopped = false;
-    bool m_atEnd = false;
-    bool m_hasRun = false;
+    using Outcome = std::shared_ptr<PlaybinChain::Opened>;
+    // Opens (or, given a chain, prerolls again) on a worker; `done` gets the outcome on this
+    // thread unless the time runs out first, when it gets a TimedOut outcome.
+    Pending runOpen(const QString& path, ChainPtr chain, void (GStreamerEngine::*done)(quint64, Outcome));
+    void startOpened(quint64 ticket, Outcome outcome);
+    void followerOpened(quint64 ticket, Outcome outcome);
+
+    // Makes `intro` the heard one (the heard chain before it goes quiet and is let go of).
+    void hear(Held intro, bool playing);
+    void clearFollower();
+    // Prerolls the ready follower again, just before its turn.
+    void prepareFollower();
+    bool followerIsFresh() const;
+
+    // The poll and the precise shot: watch for the end and time it.
+    void tick();
+    // The heard intro reached its end: the follower sounds, or the intro ends.
+    void introReachedEnd();
+    void switchToFollower();
+    void drainBus() const;
+    // Seconds of the file where the heard intro ends (nullopt: at the file's end).
+    std::optional<double> introEnd() const;
+    void settleSeek() const;
+
+    EngineWorkers m_workers{this};
+    OutputSettings m_output;
+    quint64 m_lastTicket = 0;
+
+    Held m_heard;
+    State m_state = State::Stopped;
+    mutable bool m_atEnd = false;
+    // introEnded was sent (or the follower took over): the file plays on without a mark.
+    bool m_introOver = false;
+    // Where a flushing seek is going, until the chain has settled there.
+    mutable std::optional<double> m_seekTarget;
+
+    std::optional<IntroRequest> m_startRequest;
+    Pending m_start;
+
+    Held m_follower;
+    FollowerPhase m_followerPhase = FollowerPhase::None;
+    Pending m_followerJob;
+    MediaEngine::Failure m_followerFailure = MediaEngine::Failure::Unplayable;
+    QString m_followerWhy;
+    // The heard intro reached its end while the follower was still being opened or prepared.
+    bool m_awaitingFollower = false;
+    QElapsedTimer m_prepareClock;
+    // How long preparing the follower takes, from asking to its outcome here (a running
+    // average, seconds): the switch begins this much before the mark.
+    double m_prepareLead = 0.015;
+
+    QTimer m_poll;
+    QTimer m_shot;
 };
 
 } // namespace Brindlecue::Gst

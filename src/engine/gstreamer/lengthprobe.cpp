@@ -2,11 +2,11 @@
 
 #include "gstpointers.h"
 
+#include <algorithm>
+
 namespace Brindlecue::Gst {
 
 namespace {
-
-constexpr GstClockTime ParseLimit = 20 * GST_SECOND;
 
 std::optional<double> queried(GstElement* element, bool (*query)(GstElement*, GstFormat, gint64*)) {
     gint64 value = 0;
@@ -26,7 +26,7 @@ bool queryPosition(GstElement* element, GstFormat format, gint64* value) {
 
 } // namespace
 
-std::optional<double> parsedLength(const QByteArray& localFileName) {
+std::optional<double> parsedLength(const QByteArray& localFileName, QDeadlineTimer deadline) {
     GError* rawError = nullptr;
     PipelinePtr pipeline = adoptPipeline(
         gst_parse_launch("filesrc name=source ! parsebin ! fakesink name=sink sync=false", &rawError));
@@ -42,8 +42,11 @@ std::optional<double> parsedLength(const QByteArray& localFileName) {
         return std::nullopt;
     }
     const BusPtr bus(gst_element_get_bus(pipeline.get()));
+    const GstClockTime left = deadline.isForever()
+                                  ? GST_CLOCK_TIME_NONE
+                                  : static_cast<GstClockTime>(std::max<qint64>(0, deadline.remainingTimeNSecs()));
     const MessagePtr message(gst_bus_timed_pop_filtered(
-        bus.get(), ParseLimit, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
+        bus.get(), left, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
     if (!message || GST_MESSAGE_TYPE(message.get()) != GST_MESSAGE_EOS) {
         return std::nullopt;
     }

@@ -4,12 +4,14 @@
 // header): parsing a 3-minute file takes some tens of milliseconds.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
 #include <optional>
 
 namespace Brindlecue::Gst {
 
-// Seconds, or nullopt when the file cannot be parsed. Blocks until done (bounded).
-std::optional<double> parsedLength(const QByteArray& localFileName);
+// Seconds, or nullopt when the file cannot be parsed by `deadline`. Blocks until done or
+// the deadline (whichever comes first): for worker threads only.
+std::optional<double> parsedLength(const QByteArray& localFileName, QDeadlineTimer deadline);
 
 } // namespace Brindlecue::Gst

@@ -4,6 +4,7 @@
 #include "lengthprobe.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace Brindlecue::Gst {
 
@@ -14,22 +15,62 @@ namespace {
 constexpr guint PlayAudio = 0x2;
 constexpr guint SoftVolume = 0x10;
 
-constexpr GstClockTime StateLimit = 10 * GST_SECOND;
 constexpr GstClockTime LateErrorWait = 100 * GST_MSECOND;
+
+GstClockTime remaining(QDeadlineTimer deadline) {
+    const qint64 left = deadline.remainingTimeNSecs();
+    return left < 0 ? GST_CLOCK_TIME_NONE : static_cast<GstClockTime>(left);
+}
+
+QString timedOut() {
+    return QStringLiteral("The file was not ready in time.");
+}
 
 } // namespace
 
-std::unique_ptr<PlaybinChain> PlaybinChain::open(const QString& path) {
-    auto chain = std::make_unique<PlaybinChain>();
+
+PlaybinChain::Opened PlaybinChain::open(const QString& path, const OutputSettings& output,
+                                        QDeadlineTimer deadline) {
+    using Failure = MediaEngine::Failure;
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists() || file.isDir() || file.fileName().startsWith(QLatin1Char('.'))) {
+        return {nullptr, Failure::Missing, QStringLiteral("There is no file to play at this path.")};
+    }
+    ChainPtr chain(new PlaybinChain);
     chain->m_path = path;
     const QByteArray localFileName = QFile::encodeName(path);
-    if (!chain->build(localFileName) || !chain->preroll(localFileName)) {
-        return nullptr;
+    if (!chain->build(localFileName, output)) {
+        return {nullptr, Failure::Unplayable, QStringLiteral("The player could not be built for this file.")};
     }
-    return chain;
+    switch (chain->preroll(deadline)) {
+    case Wait::Done:
+        break;
+    case Wait::TimedOut:
+        return {nullptr, Failure::TimedOut, timedOut()};
+    case Wait::Failed: {
+        const QString why = chain->postedError();
+        return {nullptr, Failure::Unplayable,
+                why.isEmpty() ? QStringLiteral("The file is no media that can be played.") : why};
+    }
+    }
+    chain->learnFacts(localFileName, deadline);
+    if (deadline.hasExpired()) {
+        return {nullptr, Failure::TimedOut, timedOut()};
+    }
+    if (output.rate != 1.0) {
+        switch (chain->startAt(output.rate, deadline)) {
+        case Wait::Done:
+            break;
+        case Wait::TimedOut:
+            return {nullptr, Failure::TimedOut, timedOut()};
+        case Wait::Failed:
+            return {nullptr, Failure::Unplayable, chain->postedError()};
+        }
+    }
+    return {std::move(chain), Failure::Unplayable, {}};
 }
 
-bool PlaybinChain::build(const QByteArray& localFileName) {
+bool PlaybinChain::build(const QByteArray& localFileName, const OutputSettings& output) {
     m_playbin = adoptPipeline(gst_element_factory_make("playbin", nullptr));
     m_panorama = adoptElement(gst_element_factory_make("audiopanorama", nullptr));
     m_sink = AudioOutput::make();
@@ -45,43 +86,118 @@ bool PlaybinChain::build(const QByteArray& localFileName) {
     gst_util_set_object_arg(G_OBJECT(m_panorama.get()), "method", "simple");
     g_object_set(m_playbin.get(), "uri", uri.get(), "flags", PlayAudio | SoftVolume, "audio-filter",
                  m_panorama.get(), "audio-sink", m_sink.get(), nullptr);
+    applyLevels(output.volume, output.balance);
     m_bus.reset(gst_element_get_bus(m_playbin.get()));
     return true;
 }
 
-bool PlaybinChain::preroll(const QByteArray& localFileName) {
-    const GstStateChangeReturn change = gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED);
-    if (change == GST_STATE_CHANGE_FAILURE || !waitForState()) {
-        // A file that is not media posts its error just after the change fails.
-        const MessagePtr late(gst_bus_timed_pop_filtered(m_bus.get(), LateErrorWait, GST_MESSAGE_ERROR));
-        return false;
+PlaybinChain::Wait PlaybinChain::preroll(QDeadlineTimer deadline) {
+    if (gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        return Wait::Failed;
     }
-    gint64 length = 0;
-    if (gst_element_query_duration(m_playbin.get(), GST_FORMAT_TIME, &length) && length > 0) {
-        m_duration = toSeconds(length);
-    } else {
-        m_duration = parsedLength(localFileName);
-    }
-    gint streams = 0;
-    g_object_get(m_playbin.get(), "n-audio", &streams, nullptr);
-    m_hasAudio = streams > 0;
-    g_object_get(m_playbin.get(), "n-video", &streams, nullptr);
-    m_hasVideo = streams > 0;
-    m_silentOutput = AudioOutput::isSilentFallback(m_sink.get());
-    m_sinceReady.start();
-    return true;
-}
-
-bool PlaybinChain::prerollAgain() {
-    gst_element_set_state(m_playbin.get(), GST_STATE_READY);
-    const bool ready = gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
-                       waitForState();
+    const Wait ready = waitForState(deadline);
+    m_rate = 1.0;
     m_sinceReady.start();
     return ready;
 }
 
-bool PlaybinChain::waitForState() const {
-    return gst_element_get_state(m_playbin.get(), nullptr, nullptr, StateLimit) != GST_STATE_CHANGE_FAILURE;
+void PlaybinChain::learnFacts(const QByteArray& localFileName, QDeadlineTimer deadline) {
+    gint64 length = 0;
+    if (gst_element_query_duration(m_playbin.get(), GST_FORMAT_TIME, &length) && length > 0) {
+        m_facts.duration = toSeconds(length);
+    } else {
+        m_facts.duration = parsedLength(localFileName, deadline).value_or(0.0);
+    }
+    gint streams = 0;
+    g_object_get(m_playbin.get(), "n-audio", &streams, nullptr);
+    m_facts.hasAudio = streams > 0;
+    g_object_get(m_playbin.get(), "n-video", &streams, nullptr);
+    m_facts.hasVideo = streams > 0;
+    if (m_facts.hasVideo) {
+        GstPad* rawPad = nullptr;
+        g_signal_emit_by_name(m_playbin.get(), "get-video-pad", 0, &rawPad);
+        const PadPtr pad(rawPad);
+        const CapsPtr caps(pad ? gst_pad_get_current_caps(pad.get()) : nullptr);
+        if (caps && gst_caps_get_size(caps.get()) > 0) {
+            const GstStructure* structure = gst_caps_get_structure(caps.get(), 0);
+            gst_structure_get_int(structure, "width", &m_facts.videoWidth);
+            gst_structure_get_int(structure, "height", &m_facts.videoHeight);
+        }
+    }
+    m_facts.silentOutput = AudioOutput::isSilentFallback(m_sink.get());
+}
+
+PlaybinChain::Wait PlaybinChain::prerollAgain(double rate, QDeadlineTimer deadline) {
+    gst_element_set_state(m_playbin.get(), GST_STATE_READY);
+    Wait ready = preroll(deadline);
+    if (ready == Wait::Done && rate != 1.0) {
+        ready = startAt(rate, deadline);
+    }
+    return ready;
+}
+
+PlaybinChain::Wait PlaybinChain::startAt(double rate, QDeadlineTimer deadline) {
+    if (!seek(rate, 0.0)) {
+        return Wait::Failed;
+    }
+    const Wait ready = waitForState(deadline);
+    m_sinceReady.start();
+    return ready;
+}
+
+PlaybinChain::Wait PlaybinChain::waitForState(QDeadlineTimer deadline) const {
+    switch (gst_element_get_state(m_playbin.get(), nullptr, nullptr, remaining(deadline))) {
+    case GST_STATE_CHANGE_SUCCESS:
+    case GST_STATE_CHANGE_NO_PREROLL:
+        return Wait::Done;
+    case GST_STATE_CHANGE_ASYNC:
+        // Still not ready when the time was up: that is a failure, not a success.
+        return Wait::TimedOut;
+    case GST_STATE_CHANGE_FAILURE:
+        break;
+    }
+    return Wait::Failed;
+}
+
+QString PlaybinChain::postedError() const {
+    // A file that is not media posts its error just after the change fails.
+    const MessagePtr message(gst_bus_timed_pop_filtered(m_bus.get(), LateErrorWait, GST_MESSAGE_ERROR));
+    if (!message) {
+        return {};
+    }
+    GError* rawError = nullptr;
+    gst_message_parse_error(message.get(), &rawError, nullptr);
+    const ErrorPtr error(rawError);
+    return error ? QString::fromUtf8(error->message) : QString();
+}
+
+void PlaybinChain::applyLevels(double volume, double balance) {
+    g_object_set(m_playbin.get(), "volume", volume, nullptr);
+    g_object_set(m_panorama.get(), "panorama", static_cast<gfloat>(balance), nullptr);
+}
+
+bool PlaybinChain::setPlaying(bool playing) {
+    return gst_element_set_state(m_playbin.get(), playing ? GST_STATE_PLAYING : GST_STATE_PAUSED) !=
+           GST_STATE_CHANGE_FAILURE;
+}
+
+bool PlaybinChain::seek(double rate, double seconds) {
+    m_rate = rate;
+    return gst_element_seek(m_playbin.get(), rate, GST_FORMAT_TIME,
+                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                            GST_SEEK_TYPE_SET, toNanoseconds(seconds), GST_SEEK_TYPE_NONE, -1);
+}
+
+bool PlaybinChain::isSettling() const {
+    return gst_element_get_state(m_playbin.get(), nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC;
+}
+
+std::optional<double> PlaybinChain::position() const {
+    gint64 at = 0;
+    if (!gst_element_query_position(m_playbin.get(), GST_FORMAT_TIME, &at) || at < 0) {
+        return std::nullopt;
+    }
+    return toSeconds(at);
 }
 
 } // namespace Brindlecue::Gst

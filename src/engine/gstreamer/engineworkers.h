@@ -1,0 +1,43 @@
+#pragma once
+// The engine's own worker threads. Work that may block (opening, prerolling, probing) runs
+// here; its outcome comes back to the engine's thread as a queued call. A job the engine
+// gave up on (it took too long) is abandoned, never waited for: the pool grows by one
+// thread while it still runs, and whatever it returns is dropped. Going away waits a bounded
+// time for running jobs and then leaves them to their threads.
+
+#include <QMutex>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QThreadPool;
+
+namespace Brindlecue::Gst {
+
+class EngineWorkers {
+public:
+    // What a job hands back: run on the home thread, unless the home is gone by then.
+    using Delivery = std::function<void()>;
+    // A running job, for abandon().
+    class Job;
+    using JobHandle = std::shared_ptr<Job>;
+
+    // Outcomes are delivered to `home`'s thread, while `home` exists.
+    explicit EngineWorkers(QObject* home);
+    ~EngineWorkers();
+    EngineWorkers(const EngineWorkers&) = delete;
+    EngineWorkers& operator=(const EngineWorkers&) = delete;
+
+    // Runs `work` on a worker; what it returns is called on the home thread.
+    JobHandle run(std::function<Delivery()> work);
+    // The engine no longer waits for `job`: another thread takes its place meanwhile.
+    void abandon(const JobHandle& job);
+
+private:
+    class Mailbox;
+    std::shared_ptr<Mailbox> m_mailbox;
+    QThreadPool* m_pool;
+};
+
+} // namespace Brindlecue::Gst

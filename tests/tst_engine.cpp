@@ -1,0 +1,340 @@
+// The media engine's contract over real GStreamer, mostly through the player (clsMusic):
+// asynchronous opening and its failures, the intro's end and its follower, the transport,
+// letting go of files, and the output's settings carried from file to file. Generated MP3
+// files play through a silent sink that keeps real time.
+
+#include "core/audition/clsmusic.h"
+#include "core/audition/mediaengine.h"
+#include "engine/mediaenginefactory.h"
+#include "support/introsignals.h"
+#include "support/tones.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace Brindlecue;
+using namespace Brindlecue::Testing;
+
+Q_DECLARE_METATYPE(Brindlecue::MediaEngine::Failure)
+
+namespace {
+
+using Kind = IntroEvent::Kind;
+
+// Generous: a busy machine may take its time, and no test waits for this unless it fails.
+constexpr int Patience = 10000;
+
+std::unique_ptr<clsMusic> newPlayer() {
+    return std::make_unique<clsMusic>(createMediaEngine());
+}
+
+// Whether this process holds the file open.
+bool heldOpen(const QString& path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (QFile::symLinkTarget(fds.filePath(fd)) == target) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The highest sample level in a file of signed 16-bit samples.
+int peakOf(const QString& rawPath) {
+    QFile file(rawPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray data = file.readAll();
+    int peak = 0;
+    for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
+        const auto sample = static_cast<qint16>(static_cast<quint8>(data[i]) | (static_cast<quint8>(data[i + 1]) << 8));
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak;
+}
+
+} // namespace
+
+class TestEngine : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_two;
+    QString m_three;
+    QString m_one;
+
+private slots:
+    void initTestCase() {
+        useSilentRealTimeOutput();
+        m_two = m_dir.filePath(QStringLiteral("two.mp3"));
+        m_three = m_dir.filePath(QStringLiteral("three.mp3"));
+        m_one = m_dir.filePath(QStringLiteral("one.mp3"));
+        QVERIFY(makeTone(m_two, 2.0, 440));
+        QVERIFY(makeTone(m_three, 3.0, 550));
+        QVERIFY(makeTone(m_one, 1.0, 660));
+    }
+
+    void startedWithItsFacts_data() {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("constant bit rate") << static_cast<int>(Encoding::ConstantBitRate) << 2.0;
+        QTest::newRow("variable bit rate without header") << static_cast<int>(Encoding::VariableWithoutHeader) << 3.0;
+    }
+    void startedWithItsFacts() {
+        QFETCH(int, encoding);
+        QFETCH(double, seconds);
+        const QString path = m_dir.filePath(QStringLiteral("facts %1.mp3").arg(encoding));
+        QVERIFY(makeTone(path, seconds, 770, static_cast<Encoding>(encoding)));
+        auto player = newPlayer();
+        IntroSignals heard(*player);
+        const quint64 id = player->startIntro(path, 1.0);
+        QVERIFY(heard.waitFor(Kind::Started, id, Patience));
+        const MediaFacts facts = heard.event(Kind::Started, id).facts;
+        QVERIFY2(std::abs(facts.duration - seconds) < 0.1, qPrintable(QString::number(facts.duration)));
+        QCOMPARE(facts.startOffset, 0.0);
+        QVERIFY(facts.hasAudio);
+        QVERIFY(!facts.hasVideo);
+        QVERIFY(!facts.silentOutput);
+        QVERIFY(facts.note.isEmpty());
+        QCOMPARE(player->heardIntro(), id);
+        QCOMPARE(player->heardFile(), path);
+        QCOMPARE(player->State(), PlayerState::Playing);
+    }
+
+    void aFileThatCannotBePlayedFails_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<MediaEngine::Failure>("failure");
+        QTest::newRow("missing") << "absent.mp3" << "none" << MediaEngine::Failure::Missing;
+        QTest::newRow("folder") << "folder.mp3" << "folder" << MediaEngine::Failure::Missing;
+        QTest::newRow("hidden name") << ".hidden.mp3" << "tone" << MediaEngine::Failure::Missing;
+        QTest::newRow("not media") << "text.mp3" << "text" << MediaEngine::Failure::Unplayable;
+        QTest::newRow("zero bytes") << "empty.mp3" << "empty" << MediaEngine::Failure::Unplayable;
+    }
+    void aFileThatCannotBePlayedFails() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(MediaEngine::Failure, failure);
+        const QString path = m_dir.filePath(name);
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == QLatin1String("tone")) {
+            QVERIFY(QFile::copy(m_one, path));
+        } else if (kind == QLatin1String("text")) {
+            QVERIFY(makeNonMedia(path));
+        } else if (kind == QLatin1String("empty")) {
+            QFile empty(path);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        auto player = newPlayer();
+        IntroSignals heard(*player);
+        const quint64 id = player->startIntro(path, 1.0);
+        QVERIFY(heard.waitFor(Kind::Failed, id, Patience));
+        QCOMPARE(heard.event(Kind::Failed, id).failure, failure);
+        QVERIFY(!heard.has(Kind::Started, id));
+        QCOMPARE(player->heardIntro(), quint64(0));
+        QCOMPARE(player->State(), PlayerState::Stopped);
+    }
+
+    // A FIFO nobody writes to stands for a stalled network mount: opening it never ends.
+    void aFileThatIsNeverReadyTimesOutWhileEventsRun() {
+        const QString fifo = m_dir.filePath(QStringLiteral("stalled.mp3"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        auto player = newPlayer();
+        IntroSignals heard(*player);
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+        ticker.start(50);
+        const quint64 stalled = player->startIntro(fifo, 1.0);
+        QVERIFY(heard.waitFor(Kind::Failed, stalled, MediaEngine::openLimitMs() + Patience));
+        QCOMPARE(heard.event(Kind::Failed, stalled).failure, MediaEngine::Failure::TimedOut);
+        QVERIFY2(ticks > 10, qPrintable(QString::number(ticks))); // the event loop kept running
+        // The worker that still hangs on it does not keep the next file from playing.
+        const quint64 next = player->startIntro(m_one, 1.0);
+        QVERIFY(heard.waitFor(Kind::Started, next, Patience));
+        // Nor does it keep the engine from going away.
+        player.reset();
+        // Released: the hanging open returns, and its chain is brought down.
+        const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            ::close(writer);
+        }
+    }
+
+    void theIntroEndsAtItsLength_data() {
+        QTest::addColumn<double>("length");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<double>("endsAt");
+        QTest::newRow("half a second") << 0.5 << "two" << 0.5;
+        QTest::newRow("shorter than its file's end") << 1.5 << "two" << 1.5;
+        QTest::newRow("longer than the file: plays it whole") << 3.0 << "one" << 1.0;
+        QTest::newRow("never below 0.1 s") << 0.0 << "two" << 0.1;
+    }
+    void theIntroEndsAtItsLength() {
+        QFETCH(double, length);
+        QFETCH(QString, file);
+        QFETCH(double, endsAt);
+        auto player = newPlayer();
+        IntroSignals heard(*player);
+        const quint64 id = player->startIntro(file == QLatin1String("one") ? m_one : m_two, length);
+        QVERIFY(heard.waitFor(Kind::Started, id, Patience));
+        QVERIFY(heard.waitFor(Kind::Ended, id, Patience));
+        // Never before its mark; the file plays on.
+        const double at = heard.event(Kind::Ended, id).position;
+        QVERIFY2(at >= endsAt - 0.01, qPrintable(QString::number(at)));
+        QCOMPARE(player->heardIntro(), id);
+        QCOMPARE(player->State(), PlayerState::Playing);
+        QCOMPARE(heard.events.size(), 2);
+    }
+
+    void theFollowerSoundsAtTheEnd() {
+        auto player = newPlayer();
+        IntroSignals heard(*player);
+        const quint64 first = player->startIntro(m_two, 0.5);
+        QVERIFY(heard.waitFor(Kind::Started, first, Patience));
+        const quint64 second = player->followWith(m_three, 0.4);
+        QVERIFY(heard.waitFor(Kind::Started, second, Patience));
+        QVERIFY(!heard.has(Kind::Ended, first));
+        QVERIFY(heard.event(Kind::Started, second).position < 0.3); // from its start
+        QCOMPARE(player->heardIntro(), second);
+        QCOMPARE(player->heardFile(), m_three);
+        QVERIFY(std::abs(player->duration() - 3.0) < 0.1);
+        // Without a follower of its own it ends.
+        QVERIFY(heard.waitFor(Kind::Ended, second, Patience));
+        QVERIFY(heard.event(Kind::Ended, second).position >= 0.39);
+    }
+
+    void aFollowerThatFailsEndsTheHeardIntro() {
+        auto player = newPlayer();
+        IntroSignals heard(*player);
+        const quint64 first = player->startIntro(m_two, 0.5);
+        QVERIFY(heard.waitFor(Kind::Started, first, Patience));
+        const quint64 follower = player->followWith(m_dir.filePath(QStringLiteral("gone.mp3")), 1.0);
+        QVERIFY(heard.waitFor(Kind::Ended, first, Patience));
+        QVERIFY(heard.has(Kind::Failed, follower));
+        QVERIFY(heard.find(Kind::Failed, follower) < heard.find(Kind::Ended, first));
+        QCOMPARE(heard.event(Kind::Failed, follower).failure, MediaEngine::Failure::Missing);
+        QCOMPARE(player->heardIntro(), first);
+        QCOMPARE(player->State(), PlayerState::Playing);
+    }
+
+    void aStartSupersedesOneStillOpening() {
+        auto player = newPlayer();
+        IntroSignals heard(*player);
+        const quint64 superseded = player->startIntro(m_two, 1.0);
+        const quint64 latter = player->startIntro(m_one, 1.0);
+        QVERIFY(heard.waitFor(Kind::Started, latter, Patience));
+        QTest::qWait(300);
+        QVERIFY(!heard.has(Kind::Started, superseded));
+        QVERIFY(!heard.has(Kind::Failed, superseded));
+        QCOMPARE(player->heardIntro(), latter);
+        QCOMPARE(player->heardFile(), m_one);
+    }
+
+    void stopKeepsThePositionAndPlayResumes() {
+        auto player = newPlayer();
+        IntroSignals heard(*player);
+        const quint64 id = player->startIntro(m_three, 2.5);
+        QVERIFY(heard.waitFor(Kind::Started, id, Patience));
+        QTRY_VERIFY_WITH_TIMEOUT(player->Position() > 0.3, Patience);
+        player->StopPlaying();
+        QCOMPARE(player->State(), PlayerState::Stopped);
+        const double stoppedAt = player->Position();
+        QTest::qWait(300);
+        QVERIFY(std::abs(player->Position() - stoppedAt) < 0.05);
+        QCOMPARE(player->heardIntro(), id);
+        player->Play();
+        QCOMPARE(player->State(), PlayerState::Playing);
+        QVERIFY(player->Position() >= stoppedAt - 0.05);
+        QTRY_VERIFY_WITH_TIMEOUT(player->Position() > stoppedAt + 0.1, Patience);
+    }
+
+    void pauseAndResumeKeepTheTimeLeft() {
+        auto player = newPlayer();
+        IntroSignals heard(*player);
+        const quint64 id = player->startIntro(m_three, 1.0);
+        QVERIFY(heard.waitFor(Kind::Started, id, Patience));
+        QTRY_VERIFY_WITH_TIMEOUT(player->Position() > 0.3, Patience);
+        player->Pause();
+        QCOMPARE(player->State(), PlayerState::Paused);
+        QTest::qWait(1200); // longer than the intro: a paused intro does not end
+        QVERIFY(!heard.has(Kind::Ended, id));
+        player->Play();
+        QVERIFY(heard.waitFor(Kind::Ended, id, Patience));
+        QVERIFY2(heard.event(Kind::Ended, id).position >= 0.99,
+                 qPrintable(QString::number(heard.event(Kind::Ended, id).position)));
+    }
+
+    void releaseLetsGoOfEveryFile() {
+        const QString heardCopy = m_dir.filePath(QStringLiteral("heard.mp3"));
+        const QString followerCopy = m_dir.filePath(QStringLiteral("follower.mp3"));
+        const QString openingCopy = m_dir.filePath(QStringLiteral("opening.mp3"));
+        QVERIFY(QFile::copy(m_three, heardCopy));
+        QVERIFY(QFile::copy(m_three, followerCopy));
+        QVERIFY(QFile::copy(m_two, openingCopy));
+        auto player = newPlayer();
+        IntroSignals heard(*player);
+        const quint64 id = player->startIntro(heardCopy, 2.5);
+        QVERIFY(heard.waitFor(Kind::Started, id, Patience));
+        player->followWith(followerCopy, 1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(heldOpen(followerCopy), Patience);
+        QVERIFY(heldOpen(heardCopy));
+        const quint64 opening = player->startIntro(openingCopy, 1.0);
+        player->Release();
+        QCOMPARE(player->heardIntro(), quint64(0));
+        QCOMPARE(player->State(), PlayerState::Stopped);
+        QTRY_VERIFY_WITH_TIMEOUT(!heldOpen(heardCopy) && !heldOpen(followerCopy) && !heldOpen(openingCopy),
+                                 Patience);
+        QTest::qWait(300);
+        QVERIFY(!heard.has(Kind::Started, opening)); // dropped, not started
+        QCOMPARE(player->heardIntro(), quint64(0));
+        QVERIFY(!heldOpen(openingCopy));
+    }
+
+    // The level is the output's: set before any file, every file plays at it.
+    void aVolumeSetBeforeTheFirstFileAppliesToLaterFiles() {
+        const QByteArray chosen = qgetenv("BRINDLECUE_AUDIO_SINK");
+        auto player = newPlayer();
+        player->setVolume(-600); // about half the amplitude
+        IntroSignals heard(*player);
+        int peaks[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const QString recording = m_dir.filePath(QStringLiteral("level%1.raw").arg(i));
+            qputenv("BRINDLECUE_AUDIO_SINK",
+                    QByteArrayLiteral("audioconvert ! audio/x-raw,format=S16LE ! filesink location=\"") +
+                        QFile::encodeName(recording) + QByteArrayLiteral("\""));
+            const quint64 id = player->startIntro(i == 0 ? m_one : m_two, std::nullopt);
+            const bool started = heard.waitFor(Kind::Started, id, Patience);
+            qputenv("BRINDLECUE_AUDIO_SINK", chosen);
+            QVERIFY(started);
+            QTRY_VERIFY_WITH_TIMEOUT(player->atEnd(), Patience); // the file sink does not keep time
+            peaks[i] = peakOf(recording);
+        }
+        player->Release();
+        QCOMPARE(player->Volume(), -600);
+        // The tone's full level is 12000; half of it, within what MP3 coding changes.
+        for (const int peak : peaks) {
+            QVERIFY2(peak > 4500 && peak < 7500, qPrintable(QString::number(peak)));
+        }
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    TestEngine test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_engine.moc"
