@@ -1,6 +1,7 @@
 #include "core/apperror.h"
 #include "core/errorreport.h"
 #include "core/reportingoperation.h"
+#include "core/messenger.h"
 #include "support/recordingprompts.h"
 
 #include <QTest>
@@ -24,8 +25,9 @@ private slots:
 
     void boxIsAWarningTitledApplicationError() {
         RecordingPrompts prompts;
-        ErrorReport report(prompts);
-        report.show(QStringLiteral("Kestrelfold2021/08/31.AddFolder.GetSubDirectories2016"), 104,
+        Messenger messenger(prompts);
+        ErrorReport report(messenger);
+        report.report(QStringLiteral("Kestrelfold2021/08/31.AddFolder.GetSubDirectories2016"), 104,
                     QStringLiteral("Path not found"));
         QCOMPARE(prompts.boxes.size(), 1);
         QCOMPARE(prompts.boxes[0].title, QStringLiteral("Application Error"));
@@ -40,7 +42,8 @@ private slots:
     // box with the right step number, and the operation carries on after them.
     void continuesAfterEachKindOfFailure() {
         RecordingPrompts prompts;
-        ErrorReport report(prompts);
+        Messenger messenger(prompts);
+        ErrorReport report(messenger);
         ReportingOperation op(report,
                               ReportingOperation::path(QStringLiteral("Form1"), QStringLiteral("Form_Load")));
         QStringList ran;
@@ -71,7 +74,8 @@ private slots:
 
     void loopHeadFailureRunsTheBodyOnceAndLeaves() {
         RecordingPrompts prompts;
-        ErrorReport report(prompts);
+        Messenger messenger(prompts);
+        ErrorReport report(messenger);
         ReportingOperation op(report, QStringLiteral("Cuereel2021/08/31.Form1.Form_QueryUnload"));
         QList<qsizetype> positions;
         op.forEach(
@@ -84,7 +88,8 @@ private slots:
 
     void failingStepInsideLoopGivesOneBoxPerPass() {
         RecordingPrompts prompts;
-        ErrorReport report(prompts);
+        Messenger messenger(prompts);
+        ErrorReport report(messenger);
         ReportingOperation op(report, QStringLiteral("Cuereel2021/08/31.Form1.Form_Load"));
         int passes = 0;
         op.forEach(

@@ -4,7 +4,8 @@
 #include "core/errorreport.h"
 #include "core/lists/fileattributes.h"
 #include "core/lists/folderscan.h"
-#include "playlist/workpacer.h"
+#include "core/lists/workprogress.h"
+#include "core/messenger.h"
 #include "support/foldertree.h"
 #include "support/recordingprompts.h"
 
@@ -20,18 +21,22 @@ namespace {
 
 struct Scan {
     RecordingPrompts prompts;
-    ErrorReport report{prompts};
+    Messenger messenger{prompts};
+    ErrorReport report{messenger};
     QStringList folders;
 
-    // Runs the scan; `duringYield` runs once, at the first time the scan lets events run.
-    void run(QStringList start, std::function<void()> duringYield = {}) {
+    // Runs the scan; `duringScan` runs once, the first time the scan tells its progress (after
+    // a folder's test, before its listing).
+    void run(QStringList start, std::function<void()> duringScan = {}) {
         folders = std::move(start);
-        WorkPacer pacer;
-        if (duringYield) {
-            QMetaObject::invokeMethod(qApp, std::move(duringYield), Qt::QueuedConnection);
-        }
-        FolderScan::GetSubDirectories2016(folders, true, report, pacer);
-        QCoreApplication::processEvents();
+        WorkProgress progress(
+            [&](qsizetype, qsizetype) {
+                if (duringScan) {
+                    std::exchange(duringScan, {})();
+                }
+            },
+            0);
+        FolderScan::GetSubDirectories2016(folders, true, report, progress);
     }
 };
 
@@ -86,7 +91,7 @@ private slots:
         FolderTree tree;
         QVERIFY(tree.make({"keep/sub/", "gone/sub/"}));
         Scan scan;
-        // The folder is gone between its folder test and its listing (the scan lets events run there).
+        // The folder is gone between its folder test and its listing (the scan tells its progress there).
         scan.run({tree.folder("gone"), tree.folder("keep")},
                  [&] { QDir(tree.path("gone")).removeRecursively(); });
         QCOMPARE(scan.folders, QStringList({tree.folder("keep"), tree.folder("keep/sub")}));

@@ -4,6 +4,7 @@
 #include "core/apperror.h"
 #include "core/settingsstore.h"
 #include "core/lists/entrylistmodel.h"
+#include "core/messenger.h"
 #include "support/recordingprompts.h"
 #include "support/recordingurlopener.h"
 #include "core/samples/samplefiles.h"
@@ -193,16 +194,17 @@ private slots:
         EntryListModel list;
         list.add(program.sample(QStringLiteral("c.mp3")));
         RecordingPrompts prompts;
+        Messenger messenger(prompts);
         prompts.yesNoAnswers << Prompts::Answer::No << Prompts::Answer::Yes;
         RecordingUrlOpener opener;
 
-        samples.LoadSamples(list, prompts, opener);
+        samples.LoadSamples(list, messenger, opener);
         const QStringList expected = {program.sample(QStringLiteral("c.mp3")),
                                       program.sample(QStringLiteral("a.mp3"))};
         QCOMPARE(list.entries(), expected);
         QVERIFY(opener.opened.isEmpty());
 
-        samples.LoadSamples(list, prompts, opener);
+        samples.LoadSamples(list, messenger, opener);
         QCOMPARE(list.entries(), expected);
         QCOMPARE(prompts.boxes.size(), 2);
         for (const auto& box : prompts.boxes) {
@@ -220,8 +222,9 @@ private slots:
         SettingsStore settings;
         EntryListModel list;
         RecordingPrompts prompts;
+        Messenger messenger(prompts);
         RecordingUrlOpener opener;
-        SampleFiles(settings, QStringLiteral("/nonexistent")).LoadSamples(list, prompts, opener);
+        SampleFiles(settings, QStringLiteral("/nonexistent")).LoadSamples(list, messenger, opener);
         QCOMPARE(list.count(), 0);
         QCOMPARE(prompts.boxes.size(), 1);
     }
@@ -232,10 +235,11 @@ private slots:
         const SampleFiles samples(settings, program.path());
         EntryListModel list;
         RecordingPrompts prompts;
+        Messenger messenger(prompts);
         RecordingUrlOpener opener;
 
         settings.write(QLatin1String(SettingsKeys::Snapshot), QStringLiteral("\u4e00\u4e01"));
-        QVERIFY_THROWS_EXCEPTION(AppError, samples.LoadSamples(list, prompts, opener));
+        QVERIFY_THROWS_EXCEPTION(AppError, samples.LoadSamples(list, messenger, opener));
         QCOMPARE(list.count(), 0);
         QCOMPARE(settings.read(QLatin1String(SettingsKeys::Snapshot), QString()),
                  QStringLiteral("\u4e00\u4e01"));
@@ -244,7 +248,7 @@ private slots:
         prompts.yesNoAnswers << Prompts::Answer::Yes;
         opener.succeeds = false;
         try {
-            samples.LoadSamples(list, prompts, opener);
+            samples.LoadSamples(list, messenger, opener);
             QFAIL("an unopenable folder is no success");
         } catch (const AppError& error) {
             QVERIFY(error.description().contains(program.path() + QStringLiteral("/Samples/")));

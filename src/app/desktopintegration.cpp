@@ -26,9 +26,8 @@ DesktopIntegration::DesktopIntegration(AppCore& core, Form1& window)
         window.activateWindow();
     });
     QObject::connect(m_mpris, &MprisService::quitRequested, &window, &QWidget::close);
-    QObject::connect(&core, &AppCore::startTimerFired, &window, [this, &window] {
-        m_loop->Timer1_Timer([&window] { window.show(); });
-    });
+    QObject::connect(&core, &AppCore::startTimerFired, &window,
+                     [this, &window] { m_loop->Timer1_Timer([&window] { window.show(); }); });
     m_mpris->announce();
 }
 

@@ -20,14 +20,16 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QLatin1String(InstallLayout::DesktopFileName));
 
     SettingsStore settings;
-    Program program({&settings, ApplicationFolder::locate(QApplication::applicationDirPath()), nullptr, {}, true});
+    Program program(
+        {&settings, ApplicationFolder::locate(QApplication::applicationDirPath()), nullptr, {}, true});
     if (const auto kept = SettingsRecovery::setAsideDamaged(settings)) {
         program.core().messenger().tell(*kept, Prompts::Icon::Warning);
     }
 
     TerminationWatcher termination;
     Form1& window = program.window();
-    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window, [&window] { window.close(); });
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window,
+                     [&window] { window.close(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&program] { program.core().saveLists(); });
 

@@ -29,10 +29,10 @@ Program::Program(Options options)
         prompts = own.get();
         m_ownPrompts = std::move(own);
     }
-    m_core = std::make_unique<AppCore>(AppCore::Services{
-        *prompts, *m_urlOpener, std::make_shared<GioTrash>(), *settings,
-        options.random ? options.random : HomePage::timeSeededSource(), options.applicationFolder,
-        [] { return createMediaEngine(); }});
+    m_core = std::make_unique<AppCore>(
+        AppCore::Services{*prompts, *m_urlOpener, std::make_shared<GioTrash>(), *settings,
+                          options.random ? options.random : HomePage::timeSeededSource(),
+                          options.applicationFolder, [] { return createMediaEngine(); }});
     m_window = std::make_unique<Form1>(*m_core);
     if (widgetPrompts != nullptr) {
         widgetPrompts->setWindow(m_window.get());

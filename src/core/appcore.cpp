@@ -51,15 +51,16 @@ AppCore::AppCore(Services services, QObject* parent)
     , m_jobs(new BackgroundJobs(*m_commands, *m_errorReport, this))
     , m_lists(new Playlist(*m_jobs, this))
     , m_options(new PlaybackOptions(m_services.settings, this))
-    , m_audition(new Audition({*m_lists, *m_options, *m_messenger, *m_errorReport, *m_commands, m_services.trash,
-                               m_services.random},
+    , m_audition(new Audition({*m_lists, *m_options, *m_messenger, *m_errorReport, *m_commands,
+                               m_services.trash, m_services.random},
                               this))
     , m_listCommands(std::make_unique<ListCommands>(
           ListCommands::Services{*m_lists, *m_jobs, *m_messenger, *m_errorReport, m_services.settings,
                                  m_services.urlOpener, m_services.applicationFolder})) {
     connect(m_jobs, &BackgroundJobs::busyChanged, this, &AppCore::busyChanged);
     connect(m_jobs, &BackgroundJobs::progress, this, [this](qsizetype folders, qsizetype files) {
-        m_messenger->status(QStringLiteral("Scanning folders: %1 scanned, %2 files found").arg(folders).arg(files));
+        m_messenger->status(
+            QStringLiteral("Scanning folders: %1 scanned, %2 files found").arg(folders).arg(files));
     });
     connect(m_jobs, &BackgroundJobs::busyChanged, this, [this](bool busy) {
         if (!busy && m_messenger->statusText().startsWith(QLatin1String("Scanning folders:"))) {
@@ -121,11 +122,13 @@ void AppCore::Form_Load(WindowSetup& window) {
     restoreLists(); // steps 142 to 170, in the background
 
     op.step(172, [&] {
-        const double value = Conversions::strictNumber(settings.read(QLatin1String(SettingsKeys::Option1), 1));
+        const double value =
+            Conversions::strictNumber(settings.read(QLatin1String(SettingsKeys::Option1), 1));
         m_options->setPlayRandomly(value == 1);
     });
     op.step(174, [&] {
-        const double value = Conversions::strictNumber(settings.read(QLatin1String(SettingsKeys::Option2), 0));
+        const double value =
+            Conversions::strictNumber(settings.read(QLatin1String(SettingsKeys::Option2), 0));
         m_options->setPlayInOrder(value == 1);
     });
     op.step(176, [&] {
@@ -202,8 +205,8 @@ void AppCore::Form_QueryUnload() {
     m_jobs->stopAll();
     op.step(134, [] {
         // Queued, so it ends the event loop also when it is not running yet or runs a box.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     });
 }
 

@@ -21,9 +21,8 @@ void CommandQueue::run(Command command, Origin origin) {
 }
 
 void CommandQueue::post(Command command, Origin origin) {
-    QTimer::singleShot(0, this, [this, command = std::move(command), origin]() mutable {
-        run(std::move(command), origin);
-    });
+    QTimer::singleShot(
+        0, this, [this, command = std::move(command), origin]() mutable { run(std::move(command), origin); });
 }
 
 void CommandQueue::runInternal(Command command) {

@@ -10,7 +10,8 @@ class ErrorSink {
 public:
     virtual ~ErrorSink() = default;
     // Never throws.
-    virtual void report(const QString& operationPath, int stepNumber, const QString& description) noexcept = 0;
+    virtual void report(const QString& operationPath, int stepNumber,
+                        const QString& description) noexcept = 0;
 };
 
 } // namespace Brindlecue

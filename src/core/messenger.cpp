@@ -27,7 +27,9 @@ Messenger::Messenger(Prompts& prompts, QObject* parent)
 
 void Messenger::box(const QString& title, const QString& text, Prompts::Icon icon) {
     if (m_open) {
-        status(QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        status(QString(text)
+                   .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                   .replace(QLatin1Char('\n'), QLatin1Char(' ')));
         return;
     }
     const Opening open(*this);
@@ -54,7 +56,8 @@ QString Messenger::browseForFolder(const QString& title, const QString& startFol
     return m_prompts.browseForFolder(title, startFolder);
 }
 
-QStringList Messenger::openFileNames(const QString& title, const QString& startFolder, const QString& filter) {
+QStringList Messenger::openFileNames(const QString& title, const QString& startFolder,
+                                     const QString& filter) {
     if (m_open) {
         return {};
     }

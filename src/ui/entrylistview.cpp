@@ -23,11 +23,12 @@ EntryListView::EntryListView(EntryListModel& model, QWidget* parent)
     header()->setMinimumSectionSize(1);
     header()->setSectionsMovable(false);
 
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (!m_showingModel) {
-            m_model.select(current.isValid() ? current.row() + 1 : 0, EntryListModel::SelectedBy::User);
-        }
-    });
+    connect(
+        selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+            if (!m_showingModel) {
+                m_model.select(current.isValid() ? current.row() + 1 : 0, EntryListModel::SelectedBy::User);
+            }
+        });
     connect(&m_model, &EntryListModel::selectionChanged, this, &EntryListView::showModelSelection);
 }
 
@@ -36,7 +37,8 @@ void EntryListView::setColumnWidthTwips(int column, int twips) {
 }
 
 void EntryListView::showModelSelection(qsizetype position) {
-    const QModelIndex wanted = position > 0 ? m_model.index(static_cast<int>(position - 1), 0) : QModelIndex();
+    const QModelIndex wanted =
+        position > 0 ? m_model.index(static_cast<int>(position - 1), 0) : QModelIndex();
     if (wanted == selectionModel()->currentIndex()) {
         return;
     }
@@ -45,7 +47,8 @@ void EntryListView::showModelSelection(qsizetype position) {
         selectionModel()->clearSelection();
         selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
     } else {
-        selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(wanted,
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     m_showingModel = false;
 }

@@ -112,8 +112,8 @@ void Form1::createControls() {
     options->addButton(Option1);
     options->addButton(Option2);
 
-    Frame4 = new QGroupBox(QStringLiteral("How many seconds of the intro would you like to play before next song"),
-                           this);
+    Frame4 = new QGroupBox(
+        QStringLiteral("How many seconds of the intro would you like to play before next song"), this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     Frame4->setGeometry(Twips::rect(8040, 750, 7800, 800));
     Text1 = new QLineEdit(Frame4);
@@ -145,7 +145,8 @@ void Form1::createControls() {
     PushButton8 =
         button("PushButton8", "Delete Playing MP3 File To Recycling Bin", Twips::rect(8040, 4500, 7800, 405));
 
-    for (QWidget* widget : std::initializer_list<QWidget*>{Frame1, Frame3, Frame4, Option1, Option2, Label2, Label3}) {
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{Frame1, Frame3, Frame4, Option1, Option2, Label2, Label3}) {
         setWhiteBackground(widget);
     }
 

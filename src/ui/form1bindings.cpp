@@ -63,19 +63,25 @@ void Form1::change(const std::function<void()>& body) {
 
 void Form1::bindTransport() {
     Audition& audition = m_core.audition();
-    connect(PushButton1, &QPushButton::clicked, this, [this, &audition] { command([&] { audition.PushButton1_Click(); }); });
-    connect(PushButton4, &QPushButton::clicked, this, [this, &audition] { command([&] { audition.PushButton4_Click(); }); });
-    connect(PushButton6, &QPushButton::clicked, this, [this, &audition] { command([&] { audition.PushButton6_Click(); }); });
-    connect(PushButton7, &QPushButton::clicked, this, [this, &audition] { command([&] { audition.PushButton7_Click(); }); });
-    connect(PushButton8, &QPushButton::clicked, this, [this, &audition] { command([&] { audition.PushButton8_Click(); }); });
+    connect(PushButton1, &QPushButton::clicked, this,
+            [this, &audition] { command([&] { audition.PushButton1_Click(); }); });
+    connect(PushButton4, &QPushButton::clicked, this,
+            [this, &audition] { command([&] { audition.PushButton4_Click(); }); });
+    connect(PushButton6, &QPushButton::clicked, this,
+            [this, &audition] { command([&] { audition.PushButton6_Click(); }); });
+    connect(PushButton7, &QPushButton::clicked, this,
+            [this, &audition] { command([&] { audition.PushButton7_Click(); }); });
+    connect(PushButton8, &QPushButton::clicked, this,
+            [this, &audition] { command([&] { audition.PushButton8_Click(); }); });
     connect(&audition, &Audition::stateChanged, this, &Form1::showTransportState);
     connect(&audition, &Audition::showInFileList, this, &Form1::showInFileList);
     connect(&m_core.messenger(), &Messenger::statusChanged, this, &Form1::showStatus);
     connect(&m_core, &AppCore::busyChanged, this, &Form1::showPointer);
     connect(PushButton9, &QPushButton::clicked, this, [this] {
         command([this] {
-            ReportingOperation op(m_core.errorReport(),
-                                  ReportingOperation::path(QStringLiteral("Form1"), QStringLiteral("PushButton9_Click")));
+            ReportingOperation op(
+                m_core.errorReport(),
+                ReportingOperation::path(QStringLiteral("Form1"), QStringLiteral("PushButton9_Click")));
             op.step(100, [this] { HelpMessage::show(m_core.messenger()); });
         });
     });
@@ -131,7 +137,8 @@ void Form1::showVolume(int position) {
 void Form1::bindLists() {
     ListCommands& lists = m_core.listCommands();
     const auto listCommand = [this, &lists](QPushButton* button, void (ListCommands::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, &lists, handler] { command([&lists, handler] { (lists.*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, &lists, handler] { command([&lists, handler] { (lists.*handler)(); }); });
     };
     listCommand(PushButton2, &ListCommands::PushButton2_Click);
     listCommand(PushButton3, &ListCommands::PushButton3_Click);
@@ -147,7 +154,8 @@ void Form1::showInFileList(qsizetype position) {
     if (!isVisible() || position < 1) {
         return;
     }
-    ListView1->scrollTo(ListView1->model()->index(static_cast<int>(position - 1), 0), QAbstractItemView::PositionAtTop);
+    ListView1->scrollTo(ListView1->model()->index(static_cast<int>(position - 1), 0),
+                        QAbstractItemView::PositionAtTop);
     ListView1->setFocus();
 }
 

@@ -58,12 +58,14 @@ void Audition::setPlayer(clsMusic* player) {
         return;
     }
     // The player's news is handled as commands: never inside another command or a box.
-    connect(player, &clsMusic::introStarted, this, [this](quint64 id, const QString& path, const MediaFacts& facts) {
-        m_services.commands.runInternal([this, id, path, facts] { introStarted(id, path, facts); });
-    });
+    connect(player, &clsMusic::introStarted, this,
+            [this](quint64 id, const QString& path, const MediaFacts& facts) {
+                m_services.commands.runInternal([this, id, path, facts] { introStarted(id, path, facts); });
+            });
     connect(player, &clsMusic::introFailed, this,
             [this](quint64 id, const QString& path, MediaEngine::Failure failure, const QString& why) {
-                m_services.commands.runInternal([this, id, path, failure, why] { introFailed(id, path, failure, why); });
+                m_services.commands.runInternal(
+                    [this, id, path, failure, why] { introFailed(id, path, failure, why); });
             });
     connect(player, &clsMusic::introEnded, this,
             [this](quint64 id) { m_services.commands.runInternal([this, id] { introEnded(id); }); });
@@ -213,7 +215,9 @@ void Audition::PushButton8_Click() {
                 : target.exists()
                     ? QStringLiteral("It is a folder, not a file; only files are moved to the trash.")
                     : QStringLiteral("It no longer exists.");
-            mailbox->post([this, path, why] { m_services.commands.runInternal([this, path, why] { trashDone(path, why); }); });
+            mailbox->post([this, path, why] {
+                m_services.commands.runInternal([this, path, why] { trashDone(path, why); });
+            });
         });
     });
     op.step(106, [&] { runSequencer(false, true, RunReason::Command); });
@@ -228,7 +232,8 @@ void Audition::trashDone(const QString& path, const QString& why) {
             return;
         }
         m_services.messenger.tell(
-            QStringLiteral("\u201c%1\u201d could not be moved to the trash and was left where it is:\n%2").arg(path, why),
+            QStringLiteral("\u201c%1\u201d could not be moved to the trash and was left where it is:\n%2")
+                .arg(path, why),
             Prompts::Icon::Warning);
     });
 }
@@ -252,7 +257,8 @@ bool Audition::runSequencer(bool goBack, bool fromNav, RunReason reason) {
     }
     const Sequencer::Pick pick = m_sequencer.choose(op, goBack, fromNav);
     if (op.test(148, [&] { return pick.path.isEmpty(); })) {
-        op.step(190, [&] { m_services.messenger.tell(QStringLiteral("You must open or select a file first.")); });
+        op.step(190,
+                [&] { m_services.messenger.tell(QStringLiteral("You must open or select a file first.")); });
         settleAfterMessage();
         return false;
     }
@@ -280,10 +286,11 @@ void Audition::settleAfterMessage() {
     if (m_opening.id != 0) {
         return;
     }
-    const PlayerState playerState = m_player != nullptr && heardIntro() != 0 ? m_player->State() : PlayerState::Stopped;
+    const PlayerState playerState =
+        m_player != nullptr && heardIntro() != 0 ? m_player->State() : PlayerState::Stopped;
     setState(playerState == PlayerState::Playing  ? State::Playing
              : playerState == PlayerState::Paused ? State::Paused
-                                                   : State::Stopped);
+                                                  : State::Stopped);
 }
 
 // --- what the player tells ---
@@ -331,7 +338,8 @@ void Audition::heardBegan(const QString& path, const MediaFacts& facts, const QS
     queueFollower();
 }
 
-void Audition::introFailed(quint64 id, const QString& path, MediaEngine::Failure failure, const QString& why) {
+void Audition::introFailed(quint64 id, const QString& path, MediaEngine::Failure failure,
+                           const QString& why) {
     if (m_closed) {
         return;
     }
@@ -391,7 +399,8 @@ void Audition::introEnded(quint64 id) {
 }
 
 void Audition::queueFollower() {
-    if (m_closed || m_player == nullptr || m_state == State::Stopped || heardIntro() == 0 || m_opening.id != 0) {
+    if (m_closed || m_player == nullptr || m_state == State::Stopped || heardIntro() == 0 ||
+        m_opening.id != 0) {
         dropFollower();
         return;
     }

@@ -30,12 +30,11 @@ clsMusic::clsMusic(std::unique_ptr<MediaEngine> engine, QObject* parent)
     , m_engine(std::move(engine)) {
     qRegisterMetaType<MediaFacts>();
     qRegisterMetaType<MediaEngine::Failure>();
-    connect(m_engine.get(), &MediaEngine::introStarted, this,
-            [this](quint64 id, const MediaFacts& facts) {
-                // Older intros can no longer be heard nor start.
-                m_paths.removeIf([id](const auto& entry) { return entry.key() < id; });
-                emit introStarted(id, m_paths.value(id), facts);
-            });
+    connect(m_engine.get(), &MediaEngine::introStarted, this, [this](quint64 id, const MediaFacts& facts) {
+        // Older intros can no longer be heard nor start.
+        m_paths.removeIf([id](const auto& entry) { return entry.key() < id; });
+        emit introStarted(id, m_paths.value(id), facts);
+    });
     connect(m_engine.get(), &MediaEngine::introFailed, this,
             [this](quint64 id, MediaEngine::Failure failure, const QString& why) {
                 emit introFailed(id, m_paths.value(id), failure, why);
@@ -164,7 +163,8 @@ int clsMusic::Balance() const {
 }
 
 void clsMusic::setBalance(int balance) {
-    m_engine->setBalance(static_cast<double>(std::clamp(balance, -BalanceLimit, BalanceLimit)) / BalanceLimit);
+    m_engine->setBalance(static_cast<double>(std::clamp(balance, -BalanceLimit, BalanceLimit)) /
+                         BalanceLimit);
 }
 
 bool clsMusic::HasAudio() const {

@@ -6,6 +6,7 @@
 
 namespace Brindlecue::IntroStatus {
 
-QString text(const QString& fileName, qsizetype position, qsizetype count, int secondsLeft, const QString& note);
+QString text(const QString& fileName, qsizetype position, qsizetype count, int secondsLeft,
+             const QString& note);
 
 } // namespace Brindlecue::IntroStatus

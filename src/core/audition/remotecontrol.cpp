@@ -8,8 +8,8 @@
 
 namespace Brindlecue {
 
-RemoteControl::RemoteControl(Audition& audition, PlaybackOptions& options, Playlist& lists, CommandQueue& commands,
-                             QObject* parent)
+RemoteControl::RemoteControl(Audition& audition, PlaybackOptions& options, Playlist& lists,
+                             CommandQueue& commands, QObject* parent)
     : PlaybackStatusSource(parent)
     , m_audition(audition)
     , m_options(options)

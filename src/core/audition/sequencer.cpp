@@ -43,7 +43,8 @@ void Sequencer::chooseEntry(ReportingOperation& op, bool goBack) {
         op.step(114, [] {
             // The generator was seeded from the time of day when it was made.
         });
-        qsizetype pick = op.value(116, [&] { return randomPick(list.selectedPosition()); }, qsizetype{1});
+        qsizetype pick = op.value(
+            116, [&] { return randomPick(list.selectedPosition()); }, qsizetype{1});
         if (op.test(118, [&] { return list.count() > 1; })) {
             op.step(122, [&] {
                 if (pick == list.selectedPosition()) {
@@ -86,7 +87,8 @@ Sequencer::Pick Sequencer::choose(ReportingOperation& op, bool goBack, bool from
         if (!ClickedPath.isEmpty()) {
             pick.path = std::exchange(ClickedPath, QString());
             const qsizetype selected = m_playList.selectedPosition();
-            pick.entry = selected >= 1 && m_playList.text(selected) == pick.path ? m_playList.idAt(selected) : 0;
+            pick.entry =
+                selected >= 1 && m_playList.text(selected) == pick.path ? m_playList.idAt(selected) : 0;
             return;
         }
         const qsizetype selected = m_playList.selectedPosition();
@@ -107,7 +109,8 @@ std::optional<Sequencer::Pick> Sequencer::upcoming() {
     qsizetype next = 0;
     if (m_options.playRandomly()) {
         const quint64 currentEntry = m_playList.idAt(current);
-        if (m_reservedEntry == 0 || m_reservedFor != currentEntry || m_playList.positionOf(m_reservedEntry) < 1) {
+        if (m_reservedEntry == 0 || m_reservedFor != currentEntry ||
+            m_playList.positionOf(m_reservedEntry) < 1) {
             m_reservedEntry = m_playList.idAt(SequencerRules::randomOtherThan(current, count, m_uniform));
             m_reservedFor = currentEntry;
         }

@@ -20,9 +20,10 @@ void BackgroundJobs::stopAll() {
 }
 
 std::shared_ptr<WorkProgress> BackgroundJobs::began() {
-    auto counts = std::make_shared<WorkProgress>([mailbox = m_mailbox, this](qsizetype folders, qsizetype files) {
-        mailbox->post([this, folders, files] { emit progress(folders, files); });
-    });
+    auto counts =
+        std::make_shared<WorkProgress>([mailbox = m_mailbox, this](qsizetype folders, qsizetype files) {
+            mailbox->post([this, folders, files] { emit progress(folders, files); });
+        });
     m_running.append(counts);
     if (m_running.size() == 1) {
         emit busyChanged(true);

@@ -49,7 +49,8 @@ private:
         PostedErrors(std::shared_ptr<Mailbox> mailbox, ErrorSink& target)
             : m_mailbox(std::move(mailbox))
             , m_target(target) {}
-        void report(const QString& operationPath, int stepNumber, const QString& description) noexcept override;
+        void report(const QString& operationPath, int stepNumber,
+                    const QString& description) noexcept override;
 
     private:
         std::shared_ptr<Mailbox> m_mailbox;
@@ -69,14 +70,15 @@ template <class Result>
 void BackgroundJobs::start(std::function<Result(WorkProgress&, ErrorSink&)> work,
                            std::function<void(Result)> done) {
     std::shared_ptr<WorkProgress> progress = began();
-    runInBackground([mailbox = m_mailbox, errors = std::make_shared<PostedErrors>(m_mailbox, m_report), progress,
-                     work = std::move(work), done = std::move(done), this]() mutable {
+    runInBackground([mailbox = m_mailbox, errors = std::make_shared<PostedErrors>(m_mailbox, m_report),
+                     progress, work = std::move(work), done = std::move(done), this]() mutable {
         Result result = work(*progress, *errors);
         mailbox->post([this, progress, done = std::move(done), result = std::move(result)]() mutable {
-            m_commands.runInternal([this, progress, done = std::move(done), result = std::move(result)]() mutable {
-                done(std::move(result));
-                ended(progress);
-            });
+            m_commands.runInternal(
+                [this, progress, done = std::move(done), result = std::move(result)]() mutable {
+                    done(std::move(result));
+                    ended(progress);
+                });
         });
     });
 }

@@ -53,7 +53,8 @@ void ListCommands::PushButton5_Click() {
     ReportingOperation op = operation(m_services.report, "PushButton5_Click");
     QString title;
     QString filter;
-    op.step(100, [&] { title = QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"); });
+    op.step(100,
+            [&] { title = QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"); });
     op.step(106, [&] { filter = QStringLiteral("MP3 Files (*.mp3)"); });
     const QStringList chosen = op.value(
         108, [&] { return m_services.messenger.openFileNames(title, QString(), filter); }, QStringList());
@@ -93,9 +94,11 @@ void ListCommands::PushButton2_Click() {
     // [108] The program is busy while the job runs.
     const QString path = op.path();
     m_services.jobs.start<QStringList>(
-        [folder, path, pattern = QStringLiteral("*.") + extension](WorkProgress& progress, ErrorSink& report) {
+        [folder, path, pattern = QStringLiteral("*.") + extension](WorkProgress& progress,
+                                                                   ErrorSink& report) {
             ReportingOperation scan(report, path);
-            return filesOfTree(scan, folder, pattern, 110, 112, {114, 116, 118, 122, 124, 126}, report, progress);
+            return filesOfTree(scan, folder, pattern, 110, 112, {114, 116, 118, 122, 124, 126}, report,
+                               progress);
         },
         [this, path](QStringList files) {
             ReportingOperation after(m_services.report, path);
@@ -111,9 +114,8 @@ void ListCommands::PushButton15_Click() {
         100, [&] { return BrowseForFolder(readSetting(SettingsKeys::LastFolderDot)); }, QString());
     if (op.test(102, [&] { return !folder.isEmpty(); })) {
         op.step(104, [&] { m_services.settings.write(QLatin1String(SettingsKeys::LastFolderDot), folder); });
-        op.step(106, [&] {
-            m_services.lists.folders().add(PathTests::NormalizePath(folder + QLatin1Char('/')));
-        });
+        op.step(106,
+                [&] { m_services.lists.folders().add(PathTests::NormalizePath(folder + QLatin1Char('/'))); });
     }
     op.step(114, [&] { m_services.lists.CorrelateListviewsWrapper(); });
 }
@@ -177,7 +179,8 @@ void ListCommands::PushButton3_Click() {
 // collection, 106 the scan, 108 to 118 the files of the scanned folders (112 listing, 114 the
 // "~" test, 116 joining, 118 the tests and the add), 120 adding a dropped file, 124 the rebuild.
 void ListCommands::ListView1_OLEDragDrop(const QStringList& paths) {
-    const QString path = ReportingOperation::path(QStringLiteral("Form1"), QStringLiteral("ListView1_OLEDragDrop"));
+    const QString path =
+        ReportingOperation::path(QStringLiteral("Form1"), QStringLiteral("ListView1_OLEDragDrop"));
     m_services.jobs.start<QStringList>(
         [paths, path](WorkProgress& progress, ErrorSink& report) {
             ReportingOperation op(report, path);
@@ -205,7 +208,8 @@ void ListCommands::ListView1_OLEDragDrop(const QStringList& paths) {
 // Steps: 100 the loop over the dropped paths, 102 the folder test, 104 adding the folder, 106
 // the rebuild.
 void ListCommands::ListView3_OLEDragDrop(const QStringList& paths) {
-    const QString path = ReportingOperation::path(QStringLiteral("Form1"), QStringLiteral("ListView3_OLEDragDrop"));
+    const QString path =
+        ReportingOperation::path(QStringLiteral("Form1"), QStringLiteral("ListView3_OLEDragDrop"));
     m_services.jobs.start<QStringList>(
         [paths, path](WorkProgress&, ErrorSink& report) {
             ReportingOperation op(report, path);
@@ -215,7 +219,9 @@ void ListCommands::ListView3_OLEDragDrop(const QStringList& paths) {
                 [&](qsizetype position) {
                     const QString dropped = paths.value(position - 1);
                     if (op.test(102, [&] { return PathTests::IsFolder(dropped); })) {
-                        op.step(104, [&] { folders.append(PathTests::NormalizePath(dropped + QLatin1Char('/'))); });
+                        op.step(104, [&] {
+                            folders.append(PathTests::NormalizePath(dropped + QLatin1Char('/')));
+                        });
                     }
                 });
             return folders;

@@ -45,8 +45,9 @@ QStringList playListOf(const QStringList& files, const QStringList& folders, con
             QStringList collection;
             op.step(122, [&] { collection = {folder + QLatin1Char('/')}; });
             op.step(124, [&] { FolderScan::GetSubDirectories2016(collection, true, report, progress); });
-            TreeFiles::collect(op, collection, patterns, TreeFiles::OpenTest::No, {126, 128, 134, 138, 140, 142},
-                               progress, [&](const QStringList& paths) { playList.append(paths); });
+            TreeFiles::collect(op, collection, patterns, TreeFiles::OpenTest::No,
+                               {126, 128, 134, 138, 140, 142}, progress,
+                               [&](const QStringList& paths) { playList.append(paths); });
         });
     return playList;
 }

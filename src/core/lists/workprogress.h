@@ -15,7 +15,8 @@ class WorkProgress {
 public:
     using Sink = std::function<void(qsizetype foldersScanned, qsizetype filesFound)>;
 
-    explicit WorkProgress(Sink sink = {});
+    // The sink gets the counts at most every `intervalMs`.
+    explicit WorkProgress(Sink sink = {}, qint64 intervalMs = 100);
 
     void folderScanned() { ++m_folders; }
     void filesFound(qsizetype count) { m_files += count; }
@@ -30,9 +31,8 @@ public:
     bool stopRequested() const { return m_stop.load(std::memory_order_relaxed); }
 
 private:
-    static constexpr qint64 ProgressIntervalMs = 100;
-
     Sink m_sink;
+    qint64 m_intervalMs;
     QElapsedTimer m_sinceProgress;
     qsizetype m_folders = 0;
     qsizetype m_files = 0;
