@@ -1,19 +1,21 @@
-// Measures start-up to window shown, for bench/startup.
+// Measures start-up, for bench/startup.
 //   startup_probe prepare DIR COUNT   creates COUNT empty .mp3 files under DIR and stores them as "Files"
-//   startup_probe measure             prints the milliseconds from here to the window being shown
+//   startup_probe measure             prints "<usable ms> <complete ms> <entries>": from here to the
+//                                     window shown and answering events, and to the stored lists
+//                                     being read, tested and rebuilt into the play list
 
-#include "app/form1.h"
-#include "core/homepage.h"
-#include "core/settingsstore.h"
-#include "platform/desktopurlopener.h"
-#include "platform/widgetprompts.h"
+#include "app/program.h"
+#include "core/appcore.h"
 #include "core/lists/entrylistmodel.h"
 #include "core/lists/listformats.h"
+#include "core/lists/playlist.h"
+#include "core/settingsstore.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -44,16 +46,28 @@ int measure(int argc, char* argv[]) {
     QElapsedTimer clock;
     clock.start();
     QApplication app(argc, argv);
-    WidgetPrompts prompts;
-    DesktopUrlOpener opener;
     SettingsStore settings;
-    Form1 form({prompts, opener, settings, [] { return 0.5; }, QApplication::applicationDirPath()});
-    form.Form_Load();
-    form.show();
-    QApplication::processEvents();
-    const qint64 elapsed = clock.elapsed();
-    std::printf("%lld %lld\n", static_cast<long long>(elapsed),
-                static_cast<long long>(form.ListView1->count()));
+    Program program({&settings, QApplication::applicationDirPath(), nullptr, [] { return 0.5; }, false});
+    qint64 usable = -1;
+    qint64 complete = -1;
+    const auto finishIfDone = [&] {
+        if (usable >= 0 && complete >= 0) {
+            QApplication::quit();
+        }
+    };
+    QObject::connect(&program.core(), &AppCore::ready, &app, [&] {
+        complete = clock.elapsed();
+        finishIfDone();
+    });
+    program.start();
+    // The first turn of the event loop after the window was shown: it answers from here on.
+    QTimer::singleShot(0, &app, [&] {
+        usable = clock.elapsed();
+        finishIfDone();
+    });
+    QApplication::exec();
+    std::printf("%lld %lld %lld\n", static_cast<long long>(usable), static_cast<long long>(complete),
+                static_cast<long long>(program.core().lists().files().count()));
     return 0;
 }
 
