@@ -23,13 +23,27 @@ EntryListView::EntryListView(EntryListModel& model, QWidget* parent)
     header()->setMinimumSectionSize(1);
     header()->setSectionsMovable(false);
 
-    connect(
-        selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-            if (!m_showingModel) {
-                m_model.select(current.isValid() ? current.row() + 1 : 0, EntryListModel::SelectedBy::User);
-            }
-        });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_showingModel) {
+                    m_model.select(current.isValid() ? current.row() + 1 : 0,
+                                   m_userInput ? EntryListModel::SelectedBy::User
+                                               : EntryListModel::SelectedBy::Program);
+                }
+            });
     connect(&m_model, &EntryListModel::selectionChanged, this, &EntryListView::showModelSelection);
+}
+
+void EntryListView::keyPressEvent(QKeyEvent* event) {
+    m_userInput = true;
+    QTreeView::keyPressEvent(event);
+    m_userInput = false;
+}
+
+void EntryListView::mousePressEvent(QMouseEvent* event) {
+    m_userInput = true;
+    QTreeView::mousePressEvent(event);
+    m_userInput = false;
 }
 
 void EntryListView::setColumnWidthTwips(int column, int twips) {

@@ -19,11 +19,18 @@ public:
     EntryListModel& entries() { return m_model; }
     const EntryListModel& entries() const { return m_model; }
 
+protected:
+    // Only rows reached by the user's own keys or clicks count as the user's choice (not the
+    // row a list makes current by itself when it first gets the focus).
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     void showModelSelection(qsizetype position);
 
     EntryListModel& m_model;
     bool m_showingModel = false;
+    bool m_userInput = false;
 };
 
 } // namespace Brindlecue

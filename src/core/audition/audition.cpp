@@ -180,8 +180,8 @@ void Audition::PushButton8_Click() {
     QString path;
     bool heard = false;
     op.step(100, [&] {
-        if (m_opening.id != 0) {
-            return; // the next intro is still opening: the press was not meant for it
+        if (m_deleting || m_opening.id != 0) {
+            return; // a move is under way, or the next intro is still opening: not meant for it
         }
         if (heardIntro() != 0) {
             if (m_heardSince.isValid() && m_heardSince.elapsed() < DeleteGuardMs) {
@@ -208,23 +208,26 @@ void Audition::PushButton8_Click() {
         if (heard || (m_player != nullptr && m_player->heardFile() == path)) {
             requirePlayer().Release();
         }
-        runInBackground([mailbox = m_mailbox, trash = m_services.trash, path, this] {
+        m_deleting = true;
+        runInBackground([mailbox = m_mailbox, trash = m_services.trash, path, heard, this] {
             const QFileInfo target(path);
             const QString why =
                 target.isFile() ? RecycleBin::SendToRecycleBin(*trash, path, RecycleBin::ToTrashWithoutAsking)
                 : target.exists()
                     ? QStringLiteral("It is a folder, not a file; only files are moved to the trash.")
                     : QStringLiteral("It no longer exists.");
-            mailbox->post([this, path, why] {
-                m_services.commands.runInternal([this, path, why] { trashDone(path, why); });
+            mailbox->post([this, path, heard, why] {
+                m_services.commands.runInternal([this, path, heard, why] { trashDone(path, heard, why); });
             });
         });
     });
-    op.step(106, [&] { runSequencer(false, true, RunReason::Command); });
-    // [108] and [110]: the captions follow the state.
 }
 
-void Audition::trashDone(const QString& path, const QString& why) {
+void Audition::trashDone(const QString& path, bool heard, const QString& why) {
+    m_deleting = false;
+    if (m_closed) {
+        return;
+    }
     ReportingOperation op = operation(m_services.report, "PushButton8_Click");
     op.step(104, [&] {
         if (why.isEmpty()) {
@@ -236,6 +239,12 @@ void Audition::trashDone(const QString& path, const QString& why) {
                 .arg(path, why),
             Prompts::Icon::Warning);
     });
+    // The audition goes on with the next intro; a file that was not heard and did not move
+    // (an entry naming a folder, say) starts nothing.
+    if (why.isEmpty() || heard) {
+        op.step(106, [&] { runSequencer(false, true, RunReason::Command); });
+    }
+    // [108] and [110]: the captions follow the state.
 }
 
 // --- the sequencer ---
@@ -359,6 +368,7 @@ void Audition::introFailed(quint64 id, const QString& path, MediaEngine::Failure
         op.step(188, [&] { m_services.messenger.tell(QStringLiteral("File selected does not exists.")); });
     } else {
         m_carriedNote = QStringLiteral("Could not play \u201c%1\u201d.").arg(QFileInfo(path).fileName());
+        m_services.messenger.status(m_carriedNote);
         Q_UNUSED(why)
     }
     moveOnAfterFailure(opening.reason);
@@ -368,10 +378,15 @@ void Audition::moveOnAfterFailure(RunReason reason) {
     if (m_state != State::Playing) {
         return;
     }
-    const bool heardStillPlays = heardIntro() != 0 && m_player->State() == PlayerState::Playing &&
-                                 reason == RunReason::Command && !m_player->atEnd();
-    if (heardStillPlays) {
-        return; // the intro heard goes on; its end moves on past the file that failed
+    if (reason == RunReason::Command) {
+        // The user asked for this file: an intro still sounding goes on (its end moves on past
+        // the file that failed); with none, the audition rests until the user moves on.
+        const bool heardStillPlays =
+            heardIntro() != 0 && m_player->State() == PlayerState::Playing && !m_player->atEnd();
+        if (!heardStillPlays) {
+            settleAfterMessage();
+        }
+        return;
     }
     if (m_failuresInARow >= std::max<qsizetype>(1, m_services.lists.playList().count())) {
         m_services.messenger.status(QStringLiteral("None of the files of the play list could be played."));

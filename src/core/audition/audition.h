@@ -118,7 +118,7 @@ private:
     void moveOnAfterFailure(RunReason reason);
     void GoToItem(const QString& path);
     void showStatus();
-    void trashDone(const QString& path, const QString& why);
+    void trashDone(const QString& path, bool heard, const QString& why);
 
     Services m_services;
     Sequencer m_sequencer;
@@ -136,6 +136,8 @@ private:
     QElapsedTimer m_heardSince;
     int m_failuresInARow = 0;
     bool m_toldSilentOutput = false;
+    // A file is being moved to the trash.
+    bool m_deleting = false;
     bool m_closed = false;
     QTimer m_statusTimer;
     std::shared_ptr<Mailbox> m_mailbox;
