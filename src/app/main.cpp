@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/program.h"
 #include "core/appcore.h"
 #include "core/applicationfolder.h"
@@ -6,10 +7,14 @@
 #include "core/messenger.h"
 #include "core/settingsrecovery.h"
 #include "core/settingsstore.h"
+#include "platform/singleinstance.h"
 #include "platform/terminationwatcher.h"
+#include "platform/widgetprompts.h"
 #include "ui/form1.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 using namespace Brindlecue;
 
@@ -17,7 +22,26 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(ProductName));
     QApplication::setApplicationDisplayName(applicationTitle(QLatin1String(ProductName)));
+    QApplication::setApplicationVersion(QStringLiteral(BRINDLECUE_VERSION));
     QGuiApplication::setDesktopFileName(QLatin1String(InstallLayout::DesktopFileName));
+    const CommandLine line = CommandLine::parse(app);
+    for (const QString& argument : line.refused) {
+        std::fprintf(stderr, "brindlecue: %s names no local file or folder; it is left out.\n",
+                     argument.toLocal8Bit().constData());
+    }
+
+    // One Brindlecue per session: a later start hands its command line over and ends.
+    SingleInstance instance;
+    if (instance.claim() == SingleInstance::Claim::Running) {
+        if (SingleInstance::handOver(line.paths, line.start)) {
+            return 0;
+        }
+        WidgetPrompts().message(applicationTitle(QLatin1String(ProductName)),
+                                QStringLiteral("Brindlecue is already running but does not answer. End it "
+                                               "and start Brindlecue again."),
+                                Prompts::Icon::Warning);
+        return 1;
+    }
 
     SettingsStore settings;
     Program program(
@@ -32,7 +56,15 @@ int main(int argc, char* argv[]) {
                      [&window] { window.close(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&program] { program.core().saveLists(); });
+    QObject::connect(&instance, &SingleInstance::openRequested, &window,
+                     [&program](const QStringList& paths, bool start) {
+                         program.raise();
+                         program.open(paths, start, true);
+                     });
 
     program.start();
+    if (!line.paths.isEmpty() || line.start) {
+        program.open(line.paths, line.start, false);
+    }
     return QApplication::exec();
 }

@@ -2,6 +2,9 @@
 
 #include "app/desktopintegration.h"
 #include "core/appcore.h"
+#include "core/audition/audition.h"
+#include "core/commandqueue.h"
+#include "core/lists/listcommands.h"
 #include "core/settingsstore.h"
 #include "engine/mediaenginefactory.h"
 #include "platform/desktopurlopener.h"
@@ -56,6 +59,33 @@ void Program::start() {
         m_window->move(frame.topLeft());
     }
     m_window->show();
+}
+
+} // namespace Brindlecue
+
+namespace Brindlecue {
+
+void Program::open(const QStringList& paths, bool startPlaying, bool remote) {
+    if (paths.isEmpty() && !startPlaying) {
+        return;
+    }
+    AppCore& core = *m_core;
+    const auto origin = remote ? CommandQueue::Origin::Remote : CommandQueue::Origin::Window;
+    core.commands().post(
+        [&core, paths, startPlaying] {
+            core.listCommands().openPaths(paths, [&core, startPlaying] {
+                if (startPlaying && core.audition().state() == Audition::State::Stopped) {
+                    core.audition().PushButton1_Click();
+                }
+            });
+        },
+        origin);
+}
+
+void Program::raise() {
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 } // namespace Brindlecue

@@ -6,6 +6,7 @@
 #include "core/homepage.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -42,6 +43,11 @@ public:
 
     // Start-up (the window's load), then the window shows, centred on the screen.
     void start();
+    // Adds files and folders (a command line, a later start's hand-over) and starts the
+    // audition when `startPlaying`; from a remote control when `remote` (messages then go to a
+    // notification rather than a box). The window comes to the front for a hand-over.
+    void open(const QStringList& paths, bool startPlaying, bool remote);
+    void raise();
 
 private:
     std::unique_ptr<SettingsStore> m_ownSettings;

@@ -2,6 +2,7 @@
 
 #include "core/lists/backgroundjobs.h"
 #include "core/lists/folderscan.h"
+#include "core/lists/listformats.h"
 #include "core/lists/pathtests.h"
 #include "core/lists/playlist.h"
 #include "core/lists/treefiles.h"
@@ -61,9 +62,8 @@ void ListCommands::PushButton5_Click() {
     if (op.test(110, [&] { return chosen.isEmpty(); })) {
         return;
     }
-    EntryListModel& files = m_services.lists.files();
     if (op.test(114, [&] { return chosen.size() == 1; })) {
-        op.step(116, [&] { files.add(chosen.first()); });
+        op.step(116, [&] { addFiles({chosen.first()}); });
     } else {
         QStringList paths;
         op.forEach(
@@ -73,7 +73,7 @@ void ListCommands::PushButton5_Click() {
                 op.step(130, [&] { path = PathTests::NormalizePath(chosen.value(position - 1)); });
                 op.step(132, [&] { paths.append(path); });
             });
-        files.addAll(paths);
+        addFiles(paths);
     }
     op.step(136, [&] { m_services.lists.CorrelateListviewsWrapper(); });
 }
@@ -102,7 +102,7 @@ void ListCommands::PushButton2_Click() {
         },
         [this, path](QStringList files) {
             ReportingOperation after(m_services.report, path);
-            after.step(128, [&] { m_services.lists.files().addAll(files); });
+            after.step(128, [&] { addFiles(files); });
             after.step(130, [&] { m_services.lists.CorrelateListviewsWrapper(); });
             // [132] The busy state ends with the job.
         });
@@ -114,8 +114,7 @@ void ListCommands::PushButton15_Click() {
         100, [&] { return BrowseForFolder(readSetting(SettingsKeys::LastFolderDot)); }, QString());
     if (op.test(102, [&] { return !folder.isEmpty(); })) {
         op.step(104, [&] { m_services.settings.write(QLatin1String(SettingsKeys::LastFolderDot), folder); });
-        op.step(106,
-                [&] { m_services.lists.folders().add(PathTests::NormalizePath(folder + QLatin1Char('/'))); });
+        op.step(106, [&] { addFolders({PathTests::NormalizePath(folder + QLatin1Char('/'))}); });
     }
     op.step(114, [&] { m_services.lists.CorrelateListviewsWrapper(); });
 }
@@ -130,7 +129,7 @@ void ListCommands::PushButton21_Click() {
     }
     op.step(104, [&] { m_services.settings.write(QLatin1String(SettingsKeys::LastFolderDot), folder); });
     op.step(106, [&] { folder.append(QLatin1Char('/')); });
-    op.step(110, [&] { m_services.lists.folders().add(PathTests::NormalizePath(folder)); });
+    op.step(110, [&] { addFolders({PathTests::NormalizePath(folder)}); });
     const QString path = op.path();
     m_services.jobs.start<QStringList>(
         [folder, path](WorkProgress& progress, ErrorSink& report) {
@@ -143,7 +142,7 @@ void ListCommands::PushButton21_Click() {
         },
         [this, path](QStringList subFolders) {
             ReportingOperation after(m_services.report, path);
-            after.step(118, [&] { m_services.lists.folders().addAll(subFolders); });
+            after.step(118, [&] { addFolders(subFolders); });
             // [126] The busy state ends with the job.
             after.step(128, [&] { m_services.lists.CorrelateListviewsWrapper(); });
         });
@@ -200,7 +199,7 @@ void ListCommands::ListView1_OLEDragDrop(const QStringList& paths) {
         },
         [this, path](QStringList files) {
             ReportingOperation after(m_services.report, path);
-            after.step(122, [&] { m_services.lists.files().addAll(files); });
+            after.step(122, [&] { addFiles(files); });
             after.step(124, [&] { m_services.lists.CorrelateListviewsWrapper(); });
         });
 }
@@ -228,8 +227,61 @@ void ListCommands::ListView3_OLEDragDrop(const QStringList& paths) {
         },
         [this, path](QStringList folders) {
             ReportingOperation after(m_services.report, path);
-            after.step(104, [&] { m_services.lists.folders().addAll(folders); });
+            after.step(104, [&] { addFolders(folders); });
             after.step(106, [&] { m_services.lists.CorrelateListviewsWrapper(); });
+        });
+}
+
+void ListCommands::addFiles(const QStringList& paths) {
+    QStringList held;
+    held.reserve(paths.size());
+    for (const QString& path : paths) {
+        if (ListFormats::canHoldFile(path)) {
+            held.append(path);
+        } else {
+            m_services.messenger.status(QStringLiteral("\u201c%1\u201d was not added: the file list cannot "
+                                                       "keep a name that holds \u201c%2\u201d.")
+                                            .arg(path, QLatin1String(ListFormats::FileSeparator)));
+        }
+    }
+    m_services.lists.files().addAll(held);
+}
+
+void ListCommands::addFolders(const QStringList& paths) {
+    QStringList held;
+    for (const QString& path : paths) {
+        if (ListFormats::canHoldFolder(path)) {
+            held.append(path);
+        } else {
+            m_services.messenger.status(QStringLiteral("\u201c%1\u201d was not added: the folder list cannot "
+                                                       "keep a name that holds \u201c;\u201d.")
+                                            .arg(path));
+        }
+    }
+    m_services.lists.folders().addAll(held);
+}
+
+void ListCommands::openPaths(const QStringList& paths, std::function<void()> then) {
+    struct Sorted {
+        QStringList files;
+        QStringList folders;
+    };
+    m_services.jobs.start<Sorted>(
+        [paths](WorkProgress&, ErrorSink&) {
+            Sorted sorted;
+            for (const QString& path : paths) {
+                if (PathTests::IsFolder(path)) {
+                    sorted.folders.append(PathTests::NormalizePath(path + QLatin1Char('/')));
+                } else {
+                    sorted.files.append(path);
+                }
+            }
+            return sorted;
+        },
+        [this, then = std::move(then)](Sorted sorted) {
+            addFiles(sorted.files);
+            addFolders(sorted.folders);
+            m_services.lists.CorrelateListviewsWrapper(then);
         });
 }
 

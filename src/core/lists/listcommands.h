@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace Brindlecue {
 
 class BackgroundJobs;
@@ -54,6 +56,11 @@ public:
     // play list is rebuilt.
     void ListView3_OLEDragDrop(const QStringList& paths);
 
+    // Files and folders named on the command line or handed over by a later start: each
+    // folder as a folder-list entry (as "Add Folder(s)" adds it), anything else as a file-list
+    // entry; then the play list is rebuilt and `then` runs.
+    void openPaths(const QStringList& paths, std::function<void()> then = {});
+
     // A double-click on the file list: the entry at `position` goes (the play list is kept).
     void removeFileEntry(qsizetype position);
     // A double-click or the Delete key on the folder list: the entry at `position` goes (when
@@ -61,6 +68,11 @@ public:
     void removeFolder(qsizetype position);
     // A drag step on the file list: the dragged entry and the target exchange places.
     void swapFileEntries(qsizetype dragged, qsizetype target);
+
+    // Adds to the file list / the folder list what their stored forms can hold; each path they
+    // cannot is left out and named on the status line.
+    void addFiles(const QStringList& paths);
+    void addFolders(const QStringList& paths);
 
 private:
     bool isBusy() const;

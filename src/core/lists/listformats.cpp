@@ -31,6 +31,14 @@ QString joinFolders(const QStringList& entries) {
     return joinWith(entries, QLatin1String(FolderSeparator));
 }
 
+bool canHoldFile(const QString& path) {
+    return !path.contains(QLatin1String(FileSeparator));
+}
+
+bool canHoldFolder(const QString& path) {
+    return !path.contains(QLatin1String(FolderSeparator));
+}
+
 QStringList splitFiles(const QString& text) {
     return text.split(QLatin1String(FileSeparator), Qt::KeepEmptyParts, Qt::CaseSensitive);
 }

@@ -15,6 +15,11 @@ inline constexpr char FolderSeparator[] = ";";
 QString joinFiles(const QStringList& entries);
 QString joinFolders(const QStringList& entries);
 
+// Whether an entry survives its list's stored form whole: a file path must not hold the file
+// separator, a folder path must not hold ";".
+bool canHoldFile(const QString& path);
+bool canHoldFolder(const QString& path);
+
 // Split at every separator (exact, case-sensitive); empty pieces are kept.
 QStringList splitFiles(const QString& text);
 QStringList splitFolders(const QString& text);

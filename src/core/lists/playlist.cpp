@@ -13,7 +13,10 @@ Playlist::Playlist(BackgroundJobs& jobs, QObject* parent)
     , m_folders(new EntryListModel(this))
     , m_extensions(QLatin1String(ListCorrelation::Extensions)) {}
 
-void Playlist::CorrelateListviewsWrapper() {
+void Playlist::CorrelateListviewsWrapper(std::function<void()> whenDone) {
+    if (whenDone) {
+        m_whenNextDone.append(std::move(whenDone));
+    }
     if (m_rebuilding) {
         m_requestedAgain = true;
         return;
@@ -26,6 +29,7 @@ void Playlist::startRebuild() {
     // entries are ready, so the audition never walks a half-built list.
     m_rebuilding = true;
     m_requestedAgain = false;
+    m_whenThisDone = std::exchange(m_whenNextDone, {});
     m_jobs.start<QStringList>(
         [files = m_files->entries(), folders = m_folders->entries(),
          extensions = m_extensions](WorkProgress& progress, ErrorSink& report) {
@@ -38,7 +42,10 @@ void Playlist::startRebuild() {
             }
             m_rebuilding = false;
             emit rebuilt();
-            if (m_requestedAgain) {
+            for (const auto& then : std::exchange(m_whenThisDone, {})) {
+                then();
+            }
+            if (m_requestedAgain && !m_rebuilding) {
                 startRebuild();
             }
         });

@@ -10,8 +10,11 @@
 
 #include "core/lists/entrylistmodel.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 namespace Brindlecue {
 
@@ -29,8 +32,9 @@ public:
     const EntryListModel& playList() const { return *m_playList; }
     const EntryListModel& folders() const { return *m_folders; }
 
-    // Asks for a rebuild of the play list.
-    void CorrelateListviewsWrapper();
+    // Asks for a rebuild of the play list; `whenDone` runs once a rebuild that started after this
+    // request has put its entries in place.
+    void CorrelateListviewsWrapper(std::function<void()> whenDone = {});
     bool isRebuilding() const { return m_rebuilding; }
     // The extensions the rebuild looks for in listed folders, separated by ";" ("mp3").
     const QString& extensions() const { return m_extensions; }
@@ -50,6 +54,9 @@ private:
     QString m_extensions;
     bool m_rebuilding = false;
     bool m_requestedAgain = false;
+    // What runs after the rebuild under way, and after the next one.
+    QList<std::function<void()>> m_whenThisDone;
+    QList<std::function<void()>> m_whenNextDone;
 };
 
 } // namespace Brindlecue
