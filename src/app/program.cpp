@@ -7,6 +7,8 @@
 #include "core/lists/listcommands.h"
 #include "core/settingsstore.h"
 #include "engine/mediaenginefactory.h"
+#include "core/messenger.h"
+#include "platform/desktopnotifier.h"
 #include "platform/desktopurlopener.h"
 #include "platform/giotrash.h"
 #include "platform/widgetprompts.h"
@@ -36,6 +38,8 @@ Program::Program(Options options)
         AppCore::Services{*prompts, *m_urlOpener, std::make_shared<GioTrash>(), *settings,
                           options.random ? options.random : HomePage::timeSeededSource(),
                           options.applicationFolder, [] { return createMediaEngine(); }});
+    m_notifier = std::make_unique<DesktopNotifier>();
+    m_core->messenger().setNotifier(m_notifier.get());
     m_window = std::make_unique<Form1>(*m_core);
     if (widgetPrompts != nullptr) {
         widgetPrompts->setWindow(m_window.get());

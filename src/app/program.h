@@ -15,6 +15,7 @@ namespace Brindlecue {
 class AppCore;
 class DesktopIntegration;
 class Form1;
+class Notifier;
 class Prompts;
 class SettingsStore;
 class Trash;
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<SettingsStore> m_ownSettings;
     std::unique_ptr<Prompts> m_ownPrompts;
     std::unique_ptr<UrlOpener> m_urlOpener;
+    std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<AppCore> m_core;
     std::unique_ptr<Form1> m_window;
     std::unique_ptr<DesktopIntegration> m_desktop;

@@ -9,6 +9,7 @@
 #include "core/errorreport.h"
 #include "core/lists/backgroundjobs.h"
 #include "core/lists/listcommands.h"
+#include "core/lists/listsaver.h"
 #include "core/lists/pathtests.h"
 #include "core/lists/playlist.h"
 #include "core/lists/playlistpersistence.h"
@@ -56,7 +57,11 @@ AppCore::AppCore(Services services, QObject* parent)
                               this))
     , m_listCommands(std::make_unique<ListCommands>(
           ListCommands::Services{*m_lists, *m_jobs, *m_messenger, *m_errorReport, m_services.settings,
-                                 m_services.urlOpener, m_services.applicationFolder})) {
+                                 m_services.urlOpener, m_services.applicationFolder}))
+    , m_saver(new ListSaver(*m_lists, m_services.settings, this)) {
+    connect(m_saver, &ListSaver::failed, this, [this](const QString& why) {
+        m_messenger->problem(QStringLiteral("lists"), QStringLiteral("The lists could not be saved: %1").arg(why));
+    });
     connect(m_jobs, &BackgroundJobs::busyChanged, this, &AppCore::busyChanged);
     connect(m_jobs, &BackgroundJobs::progress, this, [this](qsizetype folders, qsizetype files) {
         m_messenger->status(
@@ -177,6 +182,7 @@ void AppCore::restoreLists() {
             op.step(154, [&] { m_lists->files().addAll(stored.files); });
             op.step(166, [&] { m_lists->folders().addAll(stored.folders); });
             m_listsLoaded = true;
+            m_saver->enable();
             op.step(170, [&] { m_lists->CorrelateListviewsWrapper(); });
         });
 }
@@ -198,7 +204,7 @@ void AppCore::Form_QueryUnload() {
     });
     // [104] and [106]: no event pass; nothing runs inside the close.
     if (m_listsLoaded) {
-        saveLists(op);
+        m_saver->saveNow(op);
     }
     // [128] and [130]: no event pass.
     m_commands->close();
@@ -215,12 +221,7 @@ void AppCore::saveLists() {
         return;
     }
     ReportingOperation op(*m_errorReport, closePath());
-    saveLists(op);
-}
-
-void AppCore::saveLists(ReportingOperation& op) {
-    PlaylistPersistence::saveFiles(op, m_services.settings, m_lists->files());
-    PlaylistPersistence::saveFolders(op, m_services.settings, m_lists->folders());
+    m_saver->saveNow(op);
 }
 
 } // namespace Brindlecue

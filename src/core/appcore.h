@@ -21,6 +21,7 @@ class clsMusic;
 class CommandQueue;
 class ErrorReport;
 class ListCommands;
+class ListSaver;
 class MediaEngine;
 class Messenger;
 class PlaybackOptions;
@@ -86,7 +87,6 @@ signals:
 
 private:
     void restoreLists();
-    void saveLists(class ReportingOperation& op);
 
     Services m_services;
     Messenger* m_messenger;
@@ -97,6 +97,7 @@ private:
     PlaybackOptions* m_options;
     Audition* m_audition;
     std::unique_ptr<ListCommands> m_listCommands;
+    ListSaver* m_saver;
     clsMusic* m_player = nullptr;
     bool m_listsLoaded = false;
     bool m_closing = false;

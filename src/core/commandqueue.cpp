@@ -71,6 +71,8 @@ void CommandQueue::drain() {
 
 void CommandQueue::execute(const Waiting& waiting) {
     m_origin = waiting.origin;
+    m_messenger.setRemote(waiting.origin == Origin::Remote);
+    const auto done = qScopeGuard([this] { m_messenger.setRemote(false); });
     try {
         waiting.command();
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "messenger.h"
 
 #include "core/applicationtitle.h"
+#include "core/notifier.h"
 
 #include <utility>
 
@@ -26,10 +27,14 @@ Messenger::Messenger(Prompts& prompts, QObject* parent)
     , m_prompts(prompts) {}
 
 void Messenger::box(const QString& title, const QString& text, Prompts::Icon icon) {
-    if (m_open) {
-        status(QString(text)
-                   .replace(QLatin1Char('\r'), QLatin1Char(' '))
-                   .replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    if (m_open || m_remote) {
+        // Never a second box over the first, and never a box that takes the keyboard from the
+        // program the user works in (after a hot key or a media key): a notification when the
+        // desktop has them, and the status line.
+        if (m_remote && !m_open && m_notifier != nullptr) {
+            m_notifier->notify(title, text);
+        }
+        status(QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         return;
     }
     const Opening open(*this);
@@ -41,7 +46,7 @@ void Messenger::tell(const QString& text, Prompts::Icon icon) {
 }
 
 Prompts::Answer Messenger::ask(const QString& text) {
-    if (m_open) {
+    if (m_open || m_remote) {
         return Prompts::Answer::No;
     }
     const Opening open(*this);
@@ -63,6 +68,15 @@ QStringList Messenger::openFileNames(const QString& title, const QString& startF
     }
     const Opening open(*this);
     return m_prompts.openFileNames(title, startFolder, filter);
+}
+
+void Messenger::problem(const QString& kind, const QString& text) {
+    if (m_toldProblems.contains(kind)) {
+        status(text);
+        return;
+    }
+    m_toldProblems.insert(kind);
+    tell(text, Prompts::Icon::Warning);
 }
 
 void Messenger::status(const QString& text) {

@@ -7,15 +7,24 @@
 #include "core/prompts.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 namespace Brindlecue {
 
+class Notifier;
+
 class Messenger : public QObject {
     Q_OBJECT
 public:
     explicit Messenger(Prompts& prompts, QObject* parent = nullptr);
+
+    // Messages of commands from a remote control (hot keys, media controls) go to the desktop's
+    // notifications (or, without them, the status line) instead of a box. Set by the command
+    // queue around each command.
+    void setNotifier(Notifier* notifier) { m_notifier = notifier; }
+    void setRemote(bool remote) { m_remote = remote; }
 
     // A box with an OK button; returns when it is closed (at once when it went to the status line).
     void box(const QString& title, const QString& text, Prompts::Icon icon);
@@ -26,6 +35,10 @@ public:
     // The dialogs; Cancel (empty) when a box is open already.
     QString browseForFolder(const QString& title, const QString& startFolder);
     QStringList openFileNames(const QString& title, const QString& startFolder, const QString& filter);
+
+    // A problem that may come again and again (a settings file that cannot be written, say):
+    // a box the first time for its `kind`, then the status line.
+    void problem(const QString& kind, const QString& text);
 
     // The status line: news that needs no answer.
     void status(const QString& text);
@@ -39,7 +52,10 @@ private:
     class Opening;
 
     Prompts& m_prompts;
+    Notifier* m_notifier = nullptr;
+    bool m_remote = false;
     QString m_status;
+    QSet<QString> m_toldProblems;
     bool m_open = false;
 };
 

@@ -75,8 +75,9 @@ void Form1::createControls() {
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setAccessibleName(QStringLiteral("MP3 File(s)"));
     ListView1->setGeometry(Twips::rect(120, 120, 7800, 1335));
-    ListView1->setToolTip(QStringLiteral(
-        "Double-click item to play it. Move | line to right and out of window to reveal full names."));
+    ListView1->setToolTip(QStringLiteral("Click an entry to play it (or to stop playing); double-click it to take "
+                                         "it off the list. Move | line to right and out of window to reveal "
+                                         "full names."));
     ListView3 = new EntryListView(lists.folders(), this);
     ListView3->setObjectName(QStringLiteral("ListView3"));
     ListView3->setAccessibleName(QStringLiteral("MP3 Folder(s)"));

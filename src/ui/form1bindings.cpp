@@ -57,7 +57,9 @@ void Form1::change(const std::function<void()>& body) {
     try {
         body();
     } catch (...) {
-        m_core.messenger().tell(currentFailureDescription(), Prompts::Icon::Warning);
+        // A settings file that cannot be written fails at every keystroke: one box, then the
+        // status line.
+        m_core.messenger().problem(QStringLiteral("option"), currentFailureDescription());
     }
 }
 
@@ -150,13 +152,13 @@ void Form1::bindLists() {
 }
 
 void Form1::showInFileList(qsizetype position) {
-    // Shows the file that plays: its entry comes to the top of the file list.
+    // Shows the file that plays: its entry comes to the top of the file list. The keyboard focus
+    // stays where the user put it (a number being typed as an intro length is not cut off).
     if (!isVisible() || position < 1) {
         return;
     }
     ListView1->scrollTo(ListView1->model()->index(static_cast<int>(position - 1), 0),
                         QAbstractItemView::PositionAtTop);
-    ListView1->setFocus();
 }
 
 } // namespace Brindlecue
