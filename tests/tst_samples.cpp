@@ -247,12 +247,11 @@ private slots:
         samples.RecordSampleList();
         prompts.yesNoAnswers << Prompts::Answer::Yes;
         opener.succeeds = false;
-        try {
-            samples.LoadSamples(list, messenger, opener);
-            QFAIL("an unopenable folder is no success");
-        } catch (const AppError& error) {
-            QVERIFY(error.description().contains(program.path() + QStringLiteral("/Samples/")));
-        }
+        samples.LoadSamples(list, messenger, opener);
+        // Without a file manager the user is told the folder could not be opened.
+        QCOMPARE(prompts.boxes.size(), 2);
+        QVERIFY(prompts.boxes.last().text.contains(program.path() + QStringLiteral("/Samples/")));
+        QVERIFY(prompts.boxes.last().text.contains(QStringLiteral("could not be opened")));
         QCOMPARE(list.count(), 1);
     }
 };

@@ -61,7 +61,10 @@ void SampleFiles::LoadSamples(EntryListModel& list, Messenger& messenger, UrlOpe
         return;
     }
     if (!opener.open(QUrl::fromLocalFile(folder()))) {
-        throw AppError(QStringLiteral("No program could open the folder %1").arg(folder()));
+        messenger.tell(QStringLiteral("The folder %1 could not be opened: no program to show folders (a file "
+                                      "manager) is set up on this desktop.")
+                           .arg(folder()),
+                       Prompts::Icon::Warning);
     }
 }
 

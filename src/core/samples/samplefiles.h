@@ -30,8 +30,8 @@ public:
     // Adds each recorded path that exists and that `list` does not hold yet, in recorded order,
     // without a message for the missing ones; then always asks whether to open the samples
     // folder, and on Yes opens it in the file manager. Throws AppError, before adding or asking
-    // anything, when "Snapshot" is damaged (the value is kept); and when no program could open
-    // the folder.
+    // anything, when "Snapshot" is damaged (the value is kept). When no program can open the
+    // folder, says so.
     void LoadSamples(EntryListModel& list, Messenger& messenger, UrlOpener& opener) const;
 
     static QString question();
