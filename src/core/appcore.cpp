@@ -39,6 +39,8 @@ QString closePath() {
 struct StoredLists {
     QStringList files;
     QStringList folders;
+    // File-list entries on a drive or share that is not there now.
+    qsizetype offline = 0;
 };
 
 } // namespace
@@ -169,7 +171,7 @@ void AppCore::restoreLists() {
         [store = m_services.settings](WorkProgress&, ErrorSink& report) {
             ReportingOperation op(report, loadPath());
             StoredLists stored;
-            stored.files = PlaylistPersistence::restoreFiles(op, store);
+            stored.files = PlaylistPersistence::restoreFiles(op, store, &stored.offline);
             stored.folders = PlaylistPersistence::restoreFolders(op, store);
             return stored;
         },
@@ -183,6 +185,12 @@ void AppCore::restoreLists() {
             op.step(166, [&] { m_lists->folders().addAll(stored.folders); });
             m_listsLoaded = true;
             m_saver->enable();
+            if (stored.offline > 0) {
+                m_messenger->status(QStringLiteral("%1 of the file list's entries are on a drive or share that is not "
+                                                   "there now: they are kept, and left out of the play list until it is "
+                                                   "back.")
+                                        .arg(stored.offline));
+            }
             op.step(170, [&] { m_lists->CorrelateListviewsWrapper(); });
         });
 }

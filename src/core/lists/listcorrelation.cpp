@@ -6,7 +6,28 @@
 #include "core/lists/workprogress.h"
 #include "core/reportingoperation.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
 namespace Brindlecue::ListCorrelation {
+
+QStringList withoutOffline(const QStringList& files) {
+    QHash<QString, bool> folderThere;
+    QStringList kept;
+    kept.reserve(files.size());
+    for (const QString& file : files) {
+        const QString folder = QFileInfo(file).path();
+        auto known = folderThere.constFind(folder);
+        if (known == folderThere.constEnd()) {
+            known = folderThere.insert(folder, PathTests::PathExists(folder));
+        }
+        if (*known) {
+            kept.append(file);
+        }
+    }
+    return kept;
+}
 
 QString operationPath() {
     return ReportingOperation::path(QStringLiteral("Main"), QStringLiteral("CorrelateListviewsWrapper"));
@@ -17,8 +38,9 @@ QStringList playListOf(const QStringList& files, const QStringList& folders, con
     ReportingOperation op(report, operationPath());
     QStringList playList;
     if (op.test(104, [&] { return !files.isEmpty(); })) {
-        // Steps 106 to 110 copy the entries unchanged, in order.
-        op.step(108, [&] { playList = files; });
+        // Steps 106 to 110 copy the entries unchanged, in order; but an entry on a drive or share
+        // that is not there (its folder is missing too) waits, left out, until it is back.
+        op.step(108, [&] { playList = withoutOffline(files); });
     }
     if (!op.test(112, [&] { return !folders.isEmpty(); })) {
         return playList;
@@ -39,7 +61,11 @@ QStringList playListOf(const QStringList& files, const QStringList& folders, con
             }
             QString folder;
             op.step(118, [&] { folder = folders.value(position - 1); });
-            if (!op.test(120, [&] { return !folder.isEmpty() && PathTests::IsFolder(folder); })) {
+            // A piece of a stored list that is not an absolute path is never taken for a folder
+            // (it would be looked up from wherever the program was started).
+            if (!op.test(120, [&] {
+                    return !folder.isEmpty() && QDir::isAbsolutePath(folder) && PathTests::IsFolder(folder);
+                })) {
                 return;
             }
             QStringList collection;

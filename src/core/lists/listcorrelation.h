@@ -19,6 +19,10 @@ QString operationPath();
 // The extensions the rebuild looks for, separated by ";".
 inline constexpr char Extensions[] = "mp3";
 
+// The file-list entries whose folder is there (an entry on a drive that is not mounted is
+// left out; one whose folder is there is kept, whether its file exists or not).
+QStringList withoutOffline(const QStringList& files);
+
 // Steps 104 to 148 of the rebuild: the play list for these lists. Blocks on the file system
 // (call it on a worker thread); stops early, with what it has, when `progress` is asked to.
 QStringList playListOf(const QStringList& files, const QStringList& folders, const QString& extensions,

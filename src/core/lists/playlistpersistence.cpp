@@ -6,9 +6,11 @@
 #include "listformats.h"
 #include "pathtests.h"
 
+#include <QFileInfo>
+
 namespace Brindlecue::PlaylistPersistence {
 
-QStringList restoreFiles(ReportingOperation& op, const SettingsStore& store) {
+QStringList restoreFiles(ReportingOperation& op, const SettingsStore& store, qsizetype* offline) {
     const QString text = op.value(
         142, [&] { return store.read(QLatin1String(SettingsKeys::Files), QString()); }, QString());
     if (!op.test(144, [&] { return !text.isEmpty(); })) {
@@ -30,6 +32,14 @@ QStringList restoreFiles(ReportingOperation& op, const SettingsStore& store) {
                 return;
             }
             if (!op.test(152, [&] { return exists.at(position - 1); })) {
+                // Gone from a folder that is there: dropped. On a drive or share that is not
+                // mounted now (the folder is missing too): kept for when it is back.
+                if (!PathTests::PathExists(QFileInfo(piece).path())) {
+                    restored.append(piece);
+                    if (offline != nullptr) {
+                        ++*offline;
+                    }
+                }
                 return;
             }
             op.step(154, [&] { restored.append(piece); });
