@@ -39,12 +39,13 @@ def children(accessible):
     return result
 
 
-def walk(accessible, depth=0, limit=12):
-    """Every accessible below `accessible`, depth first, in the order the program gives them."""
+def walk(accessible, depth=0, limit=12, into_lists=True):
+    """Every accessible below `accessible`, depth first, in the order the program gives them;
+    without the rows of lists unless `into_lists` (a list may hold thousands)."""
     for child in children(accessible):
         yield child
-        if depth < limit:
-            yield from walk(child, depth + 1, limit)
+        if depth < limit and (into_lists or child.getRole() not in LIST_ROLES):
+            yield from walk(child, depth + 1, limit, into_lists)
 
 
 class Control:
@@ -118,6 +119,14 @@ class EntryList(Control):
 
     def texts(self):
         return [row.text() for row in self.rows()]
+
+    def count(self):
+        """How many rows it has (without reading them: a list may hold thousands)."""
+        fresh(self.accessible)
+        try:
+            return self.accessible.queryTable().nRows
+        except NotImplementedError:
+            return len(self.rows())
 
     def row(self, text):
         """The row whose text is `text` (or ends with it, for a file name without its folder)."""
@@ -216,7 +225,7 @@ class Screen:
             return []
         fresh(window)
         found = []
-        for item in walk(window):
+        for item in walk(window, into_lists=False):
             try:
                 if role is not None and item.getRole() != role:
                     continue
@@ -293,11 +302,15 @@ def press_keys(combination):
     xdotool("key", "--clearmodifiers", combination)
 
 
+def visible_windows_of(pid):
+    done = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True, text=True)
+    return done.stdout.split()
+
+
 def focus_window_of(pid):
     """Gives the keyboard focus to the visible window of process `pid`, as a window manager
     does with a window that opens (the private desktop has none). False when none is visible."""
-    done = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True, text=True)
-    windows = done.stdout.split()
+    windows = visible_windows_of(pid)
     if not windows:
         return False
     xdotool("windowfocus", "--sync", windows[-1])

@@ -48,6 +48,7 @@ class PlayInOrder(usercase.UserPathCase):
         self.stored.write(files=[p.path for p in pieces], play_in_order=True, intro_seconds=INTRO, volume=100)
         self.launch()
         self.assertTrue(self.option_checked(PLAY_IN_ORDER), "the stored choice \"Play in order\" is not shown")
+        self.assertEqual(self.intro_seconds_shown(), str(INTRO), "the stored intro length is not shown")
         recorder = self.record(pieces)
         start(self)
 

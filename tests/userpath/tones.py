@@ -36,14 +36,15 @@ def make_tone(path, seconds, frequency):
         input=pcm, capture_output=True, check=True)
 
 
-def make_tones(folder, names, seconds):
-    """One file "<name>.mp3" in `folder` per name, each with a tone of its own."""
-    if len(names) > len(FREQUENCIES):
+def make_tones(folder, names, seconds, first=0):
+    """One file "<name>.mp3" in `folder` per name, each with a tone of its own: the
+    frequencies from the `first`-th on (tones made by several calls must not share one)."""
+    if first + len(names) > len(FREQUENCIES):
         raise ValueError(f"at most {len(FREQUENCIES)} tones can be told apart")
     folder = pathlib.Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
     tones = []
-    for name, frequency in zip(names, FREQUENCIES):
+    for name, frequency in zip(names, FREQUENCIES[first:]):
         path = folder / f"{name}.mp3"
         make_tone(path, seconds, frequency)
         tones.append(Tone(name, path, frequency, seconds))

@@ -32,6 +32,7 @@ PLAY_RANDOMLY = "Play randomly"
 PLAY_IN_ORDER = "Play in order"
 FILE_LIST = "MP3 File(s)"
 FOLDER_LIST = "MP3 Folder(s)"
+INTRO_BOX = "How many seconds of the intro would you like to play before next song"
 
 # Longer than any start-up of the program on a busy machine, including the sound system's
 # first look at its plug-ins in a fresh home folder.
@@ -204,6 +205,11 @@ class UserPathCase(unittest.TestCase):
 
     def folder_list(self):
         return self.wait_until(lambda: self.screen.entry_list(FOLDER_LIST, 1), 10, "the folder list")
+
+    def intro_seconds_shown(self):
+        """The text of the intro-length box (the window's only text box)."""
+        box = self.screen.find(pyatspi.ROLE_TEXT, INTRO_BOX) or self.screen.find(pyatspi.ROLE_TEXT)
+        return box.text() if box else None
 
     def caption_is(self, name):
         return self.screen.button(name) is not None
