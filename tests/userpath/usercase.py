@@ -143,12 +143,21 @@ class UserPathCase(unittest.TestCase):
                     print(f"  box answered with {button.name}: {box}", flush=True)
                     expectation["seen"].append(box.text)
                     screen.click(*button.centre())
+                    self.wait_for_box_to_close(box)
                     break
             else:
                 if box.text in self.reported_boxes:
                     continue  # already the reason of a failure
                 self.reported_boxes.add(box.text)
                 raise UnexpectedBox(f"an unexpected message box appeared: {box}" + self.describe_state())
+
+    def wait_for_box_to_close(self, box):
+        # Until it has gone, a second answer would click whatever lies under it afterwards.
+        end = time.monotonic() + 10
+        while any(b.accessible.path == box.accessible.path for b in self.screen.boxes()):
+            if time.monotonic() > end:
+                raise AssertionError(f"the box stayed open after its {box.buttons[0].name} was pressed: {box}")
+            time.sleep(0.05)
 
     def fail_on_boxes(self):
         if self.screen is not None and self.program.running():
