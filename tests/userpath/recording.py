@@ -78,12 +78,15 @@ def levels(samples, frequencies):
 
 def analyse(samples, tones):
     """The soundings in `samples` (mono 44.1 kHz) of the given tones."""
-    seconds = samples.size / RATE
-    if not tones:
+    amplitude, _ = levels(samples.astype(np.float64), [t.frequency for t in tones])
+    return soundings(amplitude, tones, samples.size / RATE)
+
+
+def soundings(amplitude, tones, seconds):
+    """The soundings that the tones' levels (windows x tones, as `levels` gives them) show."""
+    if amplitude.shape[0] == 0 or not tones:
         return Audition([], seconds)
-    amplitude, centres = levels(samples.astype(np.float64), [t.frequency for t in tones])
-    if amplitude.shape[0] == 0:
-        return Audition([], seconds)
+    centres = (np.arange(amplitude.shape[0]) * HOP + WINDOW / 2) / RATE
     loudest = amplitude.argmax(axis=1)
     heard = np.where(amplitude.max(axis=1) > PRESENT, loudest, -1)
     runs = []  # [tone index, first window, last window]
@@ -94,16 +97,16 @@ def analyse(samples, tones):
             runs[-1][2] = i
         else:
             runs.append([label, i, i])
-    soundings = []
+    heard_runs = []
     for label, first, last in runs:
         start, end = centres[first] - HOP / RATE / 2, centres[last] + HOP / RATE / 2
         if end - start < SHORTEST:
             continue
-        if soundings and soundings[-1].tone is tones[label] and start - soundings[-1].end <= BRIDGED_GAP:
-            soundings[-1].end = end  # a click of another tone in between was not heard as a change
+        if heard_runs and heard_runs[-1].tone is tones[label] and start - heard_runs[-1].end <= BRIDGED_GAP:
+            heard_runs[-1].end = end  # a click of another tone in between was not heard as a change
             continue
-        soundings.append(Sounding(tones[label], start, end))
-    return Audition(soundings, seconds)
+        heard_runs.append(Sounding(tones[label], start, end))
+    return Audition(heard_runs, seconds)
 
 
 class Recorder:
@@ -116,6 +119,9 @@ class Recorder:
         self.sink = sink or os.environ.get("BRINDLECUE_USERPATH_SINK", "audition")
         self.process = None
         self.started = None
+        # The levels of the windows analysed so far: each look at the recording reads
+        # and analyses only what was added since the last.
+        self.amplitude = np.zeros((0, len(tones)))
 
     def start(self):
         self.stream = open(self.path, "wb")
@@ -139,8 +145,17 @@ class Recorder:
 
     def audition(self):
         """What has been recorded so far."""
-        samples = np.fromfile(self.path, dtype="<i2")
-        return analyse(samples[: samples.size], self.tones)
+        done = self.amplitude.shape[0]
+        with open(self.path, "rb") as recording:
+            recording.seek(done * HOP * 2)
+            data = recording.read()
+        # parec may be in the middle of writing a sample.
+        new = np.frombuffer(data[: len(data) // 2 * 2], dtype="<i2").astype(np.float64)
+        if new.size >= WINDOW:
+            added, _ = levels(new, [t.frequency for t in self.tones])
+            self.amplitude = np.vstack([self.amplitude, added])
+        seconds = (done * HOP + new.size) / RATE
+        return soundings(self.amplitude, self.tones, seconds)
 
     def stop(self):
         if self.process and self.process.poll() is None:

@@ -168,10 +168,6 @@ class Box:
                     return button
         raise AssertionError(f"the box {self} has none of the buttons {names}")
 
-    def press(self, *names):
-        """Clicks the first of the buttons named `names` that the box has, as a person would."""
-        click(*self.button(*names).centre())
-
     def __str__(self):
         return f"[{self.title}] {self.text!r} (buttons: {', '.join(b.name for b in self.buttons)})"
 
