@@ -1,0 +1,51 @@
+"""Test pieces: MP3 files that each hold a sine of a frequency of their own, made with lame,
+so that a recording of the audition tells which file sounded when."""
+
+import pathlib
+import subprocess
+
+import numpy as np
+
+RATE = 44100
+AMPLITUDE = 12000  # of 32767: loud enough to stand far above the encoder's noise
+
+# Far enough apart that no tone leaks into another's band, and none a harmonic of another.
+FREQUENCIES = (440, 620, 820, 1030, 1270, 1510, 1790, 2090)
+
+
+class Tone:
+    """One test piece: its name, its file and the frequency it sounds at."""
+
+    def __init__(self, name, path, frequency, seconds):
+        self.name = name
+        self.path = pathlib.Path(path)
+        self.frequency = frequency
+        self.seconds = seconds
+
+    def __repr__(self):
+        return f"{self.name} ({self.frequency} Hz)"
+
+
+def make_tone(path, seconds, frequency):
+    """Writes `seconds` of a `frequency` Hz sine, mono 44.1 kHz, as an MP3 file at `path`."""
+    t = np.arange(int(seconds * RATE)) / RATE
+    pcm = (AMPLITUDE * np.sin(2 * np.pi * frequency * t)).astype("<i2").tobytes()
+    subprocess.run(
+        ["lame", "--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed", "--little-endian",
+         "-m", "m", "-b", "128", "-", str(path)],
+        input=pcm, capture_output=True, check=True)
+
+
+def make_tones(folder, names, seconds, first=0):
+    """One file "<name>.mp3" in `folder` per name, each with a tone of its own: the
+    frequencies from the `first`-th on (tones made by several calls must not share one)."""
+    if first + len(names) > len(FREQUENCIES):
+        raise ValueError(f"at most {len(FREQUENCIES)} tones can be told apart")
+    folder = pathlib.Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    tones = []
+    for name, frequency in zip(names, FREQUENCIES[first:]):
+        path = folder / f"{name}.mp3"
+        make_tone(path, seconds, frequency)
+        tones.append(Tone(name, path, frequency, seconds))
+    return tones
