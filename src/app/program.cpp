@@ -58,6 +58,7 @@ Program::~Program() {
 void Program::start() {
     m_core->Form_Load(*m_window);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        m_window->fitToScreen(screen->availableGeometry());
         QRect frame = m_window->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         m_window->move(frame.topLeft());

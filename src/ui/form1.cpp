@@ -5,6 +5,7 @@
 #include "core/lists/pathtests.h"
 #include "core/lists/playlist.h"
 #include "ui/cursorfile.h"
+#include "ui/designedlayout.h"
 #include "ui/entrylistview.h"
 #include "ui/listinteraction.h"
 #include "ui/pointerfeedback.h"
@@ -12,6 +13,10 @@
 #include "ui/twips.h"
 
 #include <QButtonGroup>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -68,96 +73,167 @@ Form1::~Form1() = default;
 
 void Form1::createControls() {
     setFont(windowFont());
-    setFixedSize(Twips::toPixels(ClientWidthTwips), Twips::toPixels(ClientHeightTwips) + StatusLineHeight);
+    m_layout = std::make_unique<DesignedLayout>(designedSize());
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("Content"));
+    m_scroll->setWidget(m_content);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_scroll);
+    using Column = DesignedLayout::Column;
+    using Share = DesignedLayout::Share;
+    const auto place = [this](QWidget* control, QRect designed, Column column, Share share) {
+        control->setGeometry(designed);
+        m_layout->add(control, designed, column, share);
+    };
+    const auto placeInside = [this](QWidget* control, QRect designed, Share share) {
+        control->setGeometry(designed);
+        m_layout->addInside(control, designed, share);
+    };
+    // How each control takes the room a larger window gives: the lists grow in both ways, the
+    // buttons follow them, the right column widens.
+    const Share firstList{0, 0.5, 0, 0.5};
+    const Share secondList{0, 0.5, 0.5, 0.5};
+    const auto leftHalf = [](double moveY) { return Share{0, 0.25, moveY, 0}; };
+    const auto rightHalf = [](double moveY) { return Share{0.25, 0.25, moveY, 0}; };
+    const Share rightFull{0.5, 0.5, 0, 0};
 
     Playlist& lists = m_core.lists();
-    ListView1 = new EntryListView(lists.files(), this);
+    ListView1 = new EntryListView(lists.files(), m_content);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setAccessibleName(QStringLiteral("MP3 File(s)"));
-    ListView1->setGeometry(Twips::rect(120, 120, 7800, 1335));
-    ListView1->setToolTip(QStringLiteral("Click an entry to play it (or to stop playing); double-click it to take "
-                                         "it off the list. Move | line to right and out of window to reveal "
-                                         "full names."));
-    ListView3 = new EntryListView(lists.folders(), this);
+    place(ListView1, Twips::rect(120, 120, 7800, 1335), Column::Left, firstList);
+    ListView1->setToolTip(
+        QStringLiteral("Click an entry to play it (or to stop playing); double-click it to take "
+                       "it off the list. Move | line to right and out of window to reveal "
+                       "full names."));
+    ListView3 = new EntryListView(lists.folders(), m_content);
     ListView3->setObjectName(QStringLiteral("ListView3"));
     ListView3->setAccessibleName(QStringLiteral("MP3 Folder(s)"));
-    ListView3->setGeometry(Twips::rect(120, 2560, 7800, 1335));
+    place(ListView3, Twips::rect(120, 2560, 7800, 1335), Column::Left, secondList);
 
-    const auto button = [this](const char* name, const char* caption, QRect geometry) {
-        auto* pushButton = new QPushButton(QString::fromUtf8(caption), this);
+    const auto button = [&](const char* name, const char* caption, QRect geometry, Column column,
+                            Share share) {
+        auto* pushButton = new QPushButton(QString::fromUtf8(caption), m_content);
         pushButton->setObjectName(QLatin1String(name));
         pushButton->setFont(buttonFont());
-        pushButton->setGeometry(geometry);
         pushButton->setAutoDefault(false);
+        place(pushButton, geometry, column, share);
         return pushButton;
     };
-    PushButton5 = button("PushButton5", "Add MP3 File(s)", Twips::rect(120, 1550, 3840, 405));
-    PushButton2 = button("PushButton2", "Add All MP3 File(s) In Folder", Twips::rect(4080, 1550, 3840, 405));
-    PushButton11 = button("PushButton11", "Clear List", Twips::rect(120, 2060, 3840, 405));
-    PushButton3 = button("PushButton3", "Load Sample/Example Files", Twips::rect(4080, 2060, 3840, 405));
-    PushButton15 = button("PushButton15", "Add Folder(s)", Twips::rect(120, 3990, 3840, 405));
-    PushButton21 = button("PushButton21", "Add All Subfolders In Folder", Twips::rect(4080, 3990, 3840, 405));
-    PushButton10 = button("PushButton10", "Clear List", Twips::rect(120, 4500, 3840, 405));
-    PushButton9 = button("PushButton9", "Help", Twips::rect(4080, 4500, 3840, 405));
+    PushButton5 = button("PushButton5", "Add MP3 File(s)", Twips::rect(120, 1550, 3840, 405), Column::Left,
+                         leftHalf(0.5));
+    PushButton2 = button("PushButton2", "Add All MP3 File(s) In Folder", Twips::rect(4080, 1550, 3840, 405),
+                         Column::Left, rightHalf(0.5));
+    PushButton11 =
+        button("PushButton11", "Clear List", Twips::rect(120, 2060, 3840, 405), Column::Left, leftHalf(0.5));
+    PushButton3 = button("PushButton3", "Load Sample/Example Files", Twips::rect(4080, 2060, 3840, 405),
+                         Column::Left, rightHalf(0.5));
+    PushButton15 =
+        button("PushButton15", "Add Folder(s)", Twips::rect(120, 3990, 3840, 405), Column::Left, leftHalf(1));
+    PushButton21 = button("PushButton21", "Add All Subfolders In Folder", Twips::rect(4080, 3990, 3840, 405),
+                          Column::Left, rightHalf(1));
+    PushButton10 =
+        button("PushButton10", "Clear List", Twips::rect(120, 4500, 3840, 405), Column::Left, leftHalf(1));
+    PushButton9 =
+        button("PushButton9", "Help", Twips::rect(4080, 4500, 3840, 405), Column::Left, rightHalf(1));
 
-    Frame1 = new QGroupBox(QStringLiteral("Random Option"), this);
+    Frame1 = new QGroupBox(QStringLiteral("Random Option"), m_content);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(Twips::rect(8040, 0, 7800, 705));
+    place(Frame1, Twips::rect(8040, 0, 7800, 705), Column::Right, rightFull);
     Option1 = new QRadioButton(QStringLiteral("Play randomly"), Frame1);
     Option1->setObjectName(QStringLiteral("Option1"));
-    Option1->setGeometry(Twips::rect(240, 300, 1695, 255));
+    placeInside(Option1, Twips::rect(240, 300, 1695, 255), {});
     Option2 = new QRadioButton(QStringLiteral("Play in order"), Frame1);
     Option2->setObjectName(QStringLiteral("Option2"));
-    Option2->setGeometry(Twips::rect(2280, 300, 1695, 255));
+    placeInside(Option2, Twips::rect(2280, 300, 1695, 255), {});
     auto* options = new QButtonGroup(Frame1);
     options->addButton(Option1);
     options->addButton(Option2);
 
     Frame4 = new QGroupBox(
-        QStringLiteral("How many seconds of the intro would you like to play before next song"), this);
+        QStringLiteral("How many seconds of the intro would you like to play before next song"), m_content);
     Frame4->setObjectName(QStringLiteral("Frame4"));
-    Frame4->setGeometry(Twips::rect(8040, 750, 7800, 800));
+    place(Frame4, Twips::rect(8040, 750, 7800, 800), Column::Right, rightFull);
     Text1 = new QLineEdit(Frame4);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setAccessibleName(Frame4->title());
-    Text1->setGeometry(Twips::rect(240, 300, 7320, 345));
+    placeInside(Text1, Twips::rect(240, 300, 7320, 345), {0, 1, 0, 0});
 
-    Frame3 = new QGroupBox(QStringLiteral("Volume Control"), this);
+    Frame3 = new QGroupBox(QStringLiteral("Volume Control"), m_content);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    Frame3->setGeometry(Twips::rect(8040, 1580, 7800, 795));
+    place(Frame3, Twips::rect(8040, 1580, 7800, 795), Column::Right, rightFull);
     Slider1 = new QSlider(Qt::Horizontal, Frame3);
     Slider1->setObjectName(QStringLiteral("Slider1"));
     Slider1->setAccessibleName(QStringLiteral("Volume"));
-    Slider1->setGeometry(Twips::rect(540, 300, 6555, 315));
+    placeInside(Slider1, Twips::rect(540, 300, 6555, 315), {0, 1, 0, 0});
     Slider1->setRange(0, 100);
     Slider1->setTickPosition(QSlider::TicksBelow);
     Slider1->setTickInterval(10);
     Label2 = new QLabel(QStringLiteral("Min."), Frame3);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(Twips::rect(150, 360, 375, 195));
+    placeInside(Label2, Twips::rect(150, 360, 375, 195), {});
     Label3 = new QLabel(QStringLiteral("Max."), Frame3);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(Twips::rect(7170, 345, 405, 225));
+    placeInside(Label3, Twips::rect(7170, 345, 405, 225), {1, 0, 0, 0});
 
-    PushButton1 = button("PushButton1", "Start Playing (Ctrl+Shift+X)", Twips::rect(8040, 2460, 7800, 405));
-    PushButton4 = button("PushButton4", "Pause (Ctrl+Shift+C)", Twips::rect(8040, 2970, 7800, 405));
-    PushButton6 = button("PushButton6", "Previous MP3 (Ctrl+Shift+Z)", Twips::rect(8040, 3480, 7800, 405));
-    PushButton7 = button("PushButton7", "Next MP3 (Ctrl+Shift+B)", Twips::rect(8040, 3990, 7800, 405));
-    PushButton8 =
-        button("PushButton8", "Delete Playing MP3 File To Recycling Bin", Twips::rect(8040, 4500, 7800, 405));
+    PushButton1 = button("PushButton1", "Start Playing (Ctrl+Shift+X)", Twips::rect(8040, 2460, 7800, 405),
+                         Column::Right, rightFull);
+    PushButton4 = button("PushButton4", "Pause (Ctrl+Shift+C)", Twips::rect(8040, 2970, 7800, 405),
+                         Column::Right, rightFull);
+    PushButton6 = button("PushButton6", "Previous MP3 (Ctrl+Shift+Z)", Twips::rect(8040, 3480, 7800, 405),
+                         Column::Right, rightFull);
+    PushButton7 = button("PushButton7", "Next MP3 (Ctrl+Shift+B)", Twips::rect(8040, 3990, 7800, 405),
+                         Column::Right, rightFull);
+    PushButton8 = button("PushButton8", "Delete Playing MP3 File To Recycling Bin",
+                         Twips::rect(8040, 4500, 7800, 405), Column::Right, rightFull);
 
     for (QWidget* widget :
          std::initializer_list<QWidget*>{Frame1, Frame3, Frame4, Option1, Option2, Label2, Label3}) {
         setWhiteBackground(widget);
     }
 
-    StatusLine = new QLabel(this);
+    StatusLine = new QLabel(m_content);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     StatusLine->setAccessibleName(QStringLiteral("Status"));
-    StatusLine->setGeometry(Twips::toPixels(120), Twips::toPixels(ClientHeightTwips),
-                            Twips::toPixels(ClientWidthTwips - 240), StatusLineHeight - 2);
+    place(StatusLine,
+          QRect(Twips::toPixels(120), Twips::toPixels(ClientHeightTwips),
+                Twips::toPixels(ClientWidthTwips - 240), StatusLineHeight - 2),
+          Column::Both, {0, 1, 1, 0});
+    m_content->resize(designedSize());
+    setMinimumSize(designedSize());
+    resize(designedSize());
     StatusLine->setTextFormat(Qt::PlainText);
     StatusLine->setFont(QFont(QStringLiteral("Arial"), 9));
+}
+
+QSize Form1::designedSize() {
+    return {Twips::toPixels(ClientWidthTwips), Twips::toPixels(ClientHeightTwips) + StatusLineHeight};
+}
+
+void Form1::fitToScreen(const QRect& available) {
+    // Never larger than the screen's free area; the designed size when it fits. On a screen
+    // too narrow for both columns, they go one below the other, as tall as the screen allows.
+    const QSize room = available.size() - (frameGeometry().size() - size());
+    const int width = std::min(designedSize().width(), room.width());
+    const QSize wanted(width, std::min(m_layout->minimumFor(width).height(), room.height()));
+    setMinimumSize(wanted.boundedTo(designedSize()));
+    resize(wanted);
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The content fills what is seen; smaller than its least size it scrolls.
+    QSize seen = m_scroll->maximumViewportSize();
+    if (m_layout->minimumFor(seen.width()).height() > seen.height()) {
+        seen.rwidth() -= m_scroll->verticalScrollBar()->sizeHint().width(); // it will show
+    }
+    const QSize content = seen.expandedTo(m_layout->minimumFor(seen.width()));
+    m_content->resize(content);
+    m_layout->apply(content);
 }
 
 void Form1::applySkin() {

@@ -18,11 +18,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSlider;
 
 namespace Brindlecue {
 
 class AppCore;
+class DesignedLayout;
 class EntryListModel;
 class EntryListView;
 class ListInteraction;
@@ -34,6 +36,14 @@ public:
     ~Form1() override;
 
     AppCore& core() { return m_core; }
+
+    // The window's designed size (the controls' area and the status line): its default, and its
+    // least size where the screen has room for it.
+    static QSize designedSize();
+    // Opens no larger than the free area of the screen (`available`).
+    void fitToScreen(const QRect& available);
+    // The surface the controls sit on (it scrolls when the window is smaller than they need).
+    QWidget* surface() const { return m_content; }
 
     // The window's part of start-up.
     void applySkin() override;
@@ -78,6 +88,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createControls();
@@ -96,6 +107,9 @@ private:
     void change(const std::function<void()>& body);
 
     AppCore& m_core;
+    std::unique_ptr<DesignedLayout> m_layout;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_content = nullptr;
     int m_mousePointer = 0;
     std::optional<QCursor> m_customPointer;
     // Destroyed before the controls it watches (members go before the QWidget base).

@@ -32,7 +32,7 @@ PointerFeedback* PointerFeedback::install(Form1& form) {
     }
     // The play list has no view of its own, so only the two visible lists are watched.
     for (QWidget* surface : std::initializer_list<QWidget*>{
-             &form, form.Frame1, form.Frame3, form.Frame4, form.ListView1->viewport(),
+             &form, form.surface(), form.Frame1, form.Frame3, form.Frame4, form.ListView1->viewport(),
              form.ListView1->header(), form.ListView3->viewport(), form.ListView3->header()}) {
         feedback->watch(surface, Arrow);
     }
