@@ -17,8 +17,9 @@ QPushButton:pressed {
     background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #2d5380, stop: 1 #3a6596);
     padding-top: 4px;
 }
+/* Where the keyboard is: a clear ring on every control that takes it. */
 QPushButton:focus {
-    border: 1px solid #f2c14e;
+    border: 2px solid #f2c14e;
 }
 QPushButton:disabled {
     color: #dfe6ee;
@@ -46,6 +47,9 @@ QTreeView {
     selection-background-color: #355f8f;
     selection-color: #ffffff;
 }
+QTreeView:focus {
+    border: 2px solid #f2c14e;
+}
 QTreeView::item {
     padding: 1px 2px;
 }
@@ -68,7 +72,7 @@ QLineEdit {
     selection-color: #ffffff;
 }
 QLineEdit:focus {
-    border: 1px solid #355f8f;
+    border: 2px solid #f2c14e;
 }
 
 QSlider::groove:horizontal {
@@ -89,6 +93,14 @@ QSlider::handle:horizontal {
 }
 QSlider::handle:horizontal:hover {
     border: 1px solid #f2c14e;
+}
+QSlider:focus {
+    border: 2px solid #f2c14e;
+    border-radius: 4px;
+}
+QRadioButton:focus {
+    border: 2px solid #f2c14e;
+    border-radius: 4px;
 }
 
 QToolTip {

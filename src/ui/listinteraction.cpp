@@ -39,7 +39,9 @@ ListInteraction::ListInteraction(Form1& form)
         view->setDragEnabled(false);
         view->viewport()->installEventFilter(this);
     }
-    m_folderList->installEventFilter(this); // keys go to the view, not its viewport
+    // Keys go to the views, not their viewports.
+    m_fileList->installEventFilter(this);
+    m_folderList->installEventFilter(this);
     connect(m_fileList, &EntryListView::pressed, this, &ListInteraction::dragStart);
 }
 
@@ -75,6 +77,9 @@ void ListInteraction::command(std::function<void()> body) {
 }
 
 bool ListInteraction::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_fileList) {
+        return fileListKey(event);
+    }
     if (watched == m_fileList->viewport()) {
         return dragEvent(m_fileList, event) || fileListEvent(event);
     }
@@ -115,6 +120,24 @@ bool ListInteraction::fileListEvent(QEvent* event) {
     default:
         return false;
     }
+}
+
+bool ListInteraction::fileListKey(QEvent* event) {
+    // Enter on an entry does what a click does.
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+        return false;
+    }
+    EntryListModel& files = m_fileList->entries();
+    const qsizetype selected = files.selectedPosition();
+    if (selected > 0) {
+        files.select(selected, EntryListModel::SelectedBy::User);
+        command([this, selected] { m_form.core().audition().fileListClicked(selected); });
+    }
+    return true;
 }
 
 bool ListInteraction::folderListEvent(QEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 // Mouse and keyboard on the visible lists, turned into the core's commands. On the file list:
 // dragging an entry over the others exchanges them, a click asks for the start/stop command
-// with that entry, a double-click removes it. On the folder list: a double-click or the
+// with that entry (so does Enter), a double-click removes it. On the folder list: a double-click or the
 // Delete key removes the selected folder and rebuilds the play list. Both lists take drops of
 // local files and folders; anything else is refused while it is still over the list.
 
@@ -36,6 +36,7 @@ protected:
 
 private:
     bool fileListEvent(QEvent* event);
+    bool fileListKey(QEvent* event);
     bool folderListEvent(QEvent* event);
     bool dragEvent(EntryListView* view, QEvent* event);
 
