@@ -62,7 +62,8 @@ AppCore::AppCore(Services services, QObject* parent)
                                  m_services.urlOpener, m_services.applicationFolder}))
     , m_saver(new ListSaver(*m_lists, m_services.settings, this)) {
     connect(m_saver, &ListSaver::failed, this, [this](const QString& why) {
-        m_messenger->problem(QStringLiteral("lists"), QStringLiteral("The lists could not be saved: %1").arg(why));
+        m_messenger->problem(QStringLiteral("lists"),
+                             QStringLiteral("The lists could not be saved: %1").arg(why));
     });
     connect(m_jobs, &BackgroundJobs::busyChanged, this, &AppCore::busyChanged);
     connect(m_jobs, &BackgroundJobs::progress, this, [this](qsizetype folders, qsizetype files) {
@@ -186,10 +187,11 @@ void AppCore::restoreLists() {
             m_listsLoaded = true;
             m_saver->enable();
             if (stored.offline > 0) {
-                m_messenger->status(QStringLiteral("%1 of the file list's entries are on a drive or share that is not "
-                                                   "there now: they are kept, and left out of the play list until it is "
-                                                   "back.")
-                                        .arg(stored.offline));
+                m_messenger->status(
+                    QStringLiteral("%1 of the file list's entries are on a drive or share that is not "
+                                   "there now: they are kept, and left out of the play list until it is "
+                                   "back.")
+                        .arg(stored.offline));
             }
             op.step(170, [&] { m_lists->CorrelateListviewsWrapper(); });
         });

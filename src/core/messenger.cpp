@@ -34,7 +34,9 @@ void Messenger::box(const QString& title, const QString& text, Prompts::Icon ico
         if (m_remote && !m_open && m_notifier != nullptr) {
             m_notifier->notify(title, text);
         }
-        status(QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        status(QString(text)
+                   .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                   .replace(QLatin1Char('\n'), QLatin1Char(' ')));
         return;
     }
     const Opening open(*this);

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QSlider>
 
 namespace Brindlecue {
@@ -161,6 +162,9 @@ void Form1::createControls() {
     Text1 = new QLineEdit(Frame4);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setAccessibleName(Frame4->title());
+    // Whole seconds only.
+    Text1->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), Text1));
     placeInside(Text1, Twips::rect(240, 300, 7320, 345), {0, 1, 0, 0});
 
     Frame3 = new QGroupBox(QStringLiteral("Volume Control"), m_content);

@@ -40,7 +40,15 @@ Audition::Audition(Services services, QObject* parent)
     // What comes next may change with the lists, the order and the intro length.
     connect(&m_services.lists, &Playlist::rebuilt, this, &Audition::queueFollower);
     connect(&m_services.options, &PlaybackOptions::orderChanged, this, &Audition::queueFollower);
-    connect(&m_services.options, &PlaybackOptions::introTextChanged, this, &Audition::queueFollower);
+    connect(&m_services.options, &PlaybackOptions::introTextChanged, this, [this] {
+        if (const QString& problem = m_services.options.introProblem(); !problem.isEmpty()) {
+            m_services.messenger.status(problem);
+            if (m_state != State::Stopped) {
+                m_carriedNote = problem; // shown with the next intro too
+            }
+        }
+        queueFollower();
+    });
     connect(&m_services.options, &PlaybackOptions::volumeChanged, this, [this](int position) {
         if (m_player != nullptr) {
             m_player->setVolume(PlaybackSettings::VolumeFromSlider(position));
@@ -87,6 +95,7 @@ void Audition::setState(State state) {
     if (state != m_state) {
         m_state = state;
         emit stateChanged(state);
+        showStatus(); // the status line says what is true now
     }
 }
 
@@ -264,6 +273,7 @@ bool Audition::runSequencer(bool goBack, bool fromNav, RunReason reason) {
         settleAfterMessage();
         return false;
     }
+    const bool clicked = !m_sequencer.ClickedPath.isEmpty();
     const Sequencer::Pick pick = m_sequencer.choose(op, goBack, fromNav);
     if (op.test(148, [&] { return pick.path.isEmpty(); })) {
         op.step(190,
@@ -277,7 +287,7 @@ bool Audition::runSequencer(bool goBack, bool fromNav, RunReason reason) {
     const double length = introLength(op);
     op.step(168, [&] {
         dropFollower();
-        m_opening = {requirePlayer().startIntro(pick.path, length), pick, length, reason};
+        m_opening = {requirePlayer().startIntro(pick.path, length), pick, length, reason, goBack, clicked};
     });
     // [170] The intro starts at the beginning of the file and [178] plays as soon as it is open;
     // [174] and [176]: a file shorter than its intro plays whole. [180] to [186] follow when it
@@ -286,8 +296,10 @@ bool Audition::runSequencer(bool goBack, bool fromNav, RunReason reason) {
 }
 
 double Audition::introLength(ReportingOperation& op) {
-    op.step(172, [&] { m_introEnd = SequencerRules::introEnd(0.0, m_services.options.introText()); });
-    return static_cast<double>(std::max<qint64>(m_introEnd, 0));
+    // A text in the box that is no usable number never ends an intro: the last good one does
+    // (the status line says so, once).
+    op.step(172, [&] { m_introEnd = m_services.options.introSeconds(); });
+    return static_cast<double>(m_introEnd);
 }
 
 void Audition::settleAfterMessage() {
@@ -363,24 +375,51 @@ void Audition::introFailed(quint64 id, const QString& path, MediaEngine::Failure
     }
     const Opening opening = std::exchange(m_opening, {});
     ++m_failuresInARow;
+    const QString name = QFileInfo(path).fileName();
     if (failure == MediaEngine::Failure::Missing) {
+        // [188] A file that no longer exists is said once, on the status line (never a box per
+        // encounter), and leaves the play list.
         ReportingOperation op = operation(m_services.report, "PlayTheFile");
-        op.step(188, [&] { m_services.messenger.tell(QStringLiteral("File selected does not exists.")); });
+        op.step(188, [&] {
+            m_carriedNote =
+                QStringLiteral("\u201c%1\u201d no longer exists: it was taken off the play list.").arg(name);
+            dropFromPlayList(opening);
+        });
     } else {
-        m_carriedNote = QStringLiteral("Could not play \u201c%1\u201d.").arg(QFileInfo(path).fileName());
-        m_services.messenger.status(m_carriedNote);
+        m_carriedNote = QStringLiteral("Could not play \u201c%1\u201d.").arg(name);
         Q_UNUSED(why)
     }
-    moveOnAfterFailure(opening.reason);
+    m_services.messenger.status(m_carriedNote);
+    moveOnAfterFailure(opening);
 }
 
-void Audition::moveOnAfterFailure(RunReason reason) {
+void Audition::dropFromPlayList(const Opening& failed) {
+    EntryListModel& list = m_services.lists.playList();
+    const qsizetype position = list.positionOf(failed.pick.entry);
+    if (position < 1) {
+        return;
+    }
+    const bool wasCurrent = list.selectedPosition() == position;
+    list.remove(position);
+    if (!wasCurrent || list.isEmpty()) {
+        return;
+    }
+    // The entry before the one that went stays current, so the next run goes on to the one
+    // that followed it (going back: the one that followed stays current).
+    if (failed.goBack) {
+        list.select(std::min(position, list.count()));
+    } else {
+        list.select(position > 1 ? position - 1 : list.count());
+    }
+}
+
+void Audition::moveOnAfterFailure(const Opening& failed) {
     if (m_state != State::Playing) {
         return;
     }
-    if (reason == RunReason::Command) {
-        // The user asked for this file: an intro still sounding goes on (its end moves on past
-        // the file that failed); with none, the audition rests until the user moves on.
+    if (failed.clicked) {
+        // The user asked for this very file: an intro still sounding goes on; with none, the
+        // audition rests until the user moves on.
         const bool heardStillPlays =
             heardIntro() != 0 && m_player->State() == PlayerState::Playing && !m_player->atEnd();
         if (!heardStillPlays) {
@@ -388,19 +427,19 @@ void Audition::moveOnAfterFailure(RunReason reason) {
         }
         return;
     }
-    if (m_failuresInARow >= std::max<qsizetype>(1, m_services.lists.playList().count())) {
+    if (m_services.lists.playList().isEmpty() ||
+        m_failuresInARow >= std::max<qsizetype>(1, m_services.lists.playList().count())) {
         m_services.messenger.status(QStringLiteral("None of the files of the play list could be played."));
-        if (!m_carriedNote.isEmpty()) {
-            m_carriedNote.clear();
-        }
+        m_carriedNote.clear();
         settleAfterMessage();
         return;
     }
-    // After the message of the file that failed has been answered, from the event loop.
-    QTimer::singleShot(0, this, [this] {
-        m_services.commands.runInternal([this] {
+    // The audition goes on past the file, the same way, from the event loop.
+    const bool goBack = failed.goBack;
+    QTimer::singleShot(0, this, [this, goBack] {
+        m_services.commands.runInternal([this, goBack] {
             if (!m_closed && m_state == State::Playing && m_opening.id == 0) {
-                runSequencer(false, false, RunReason::IntroEnded);
+                runSequencer(goBack, goBack, RunReason::IntroEnded);
             }
         });
     });
@@ -424,13 +463,7 @@ void Audition::queueFollower() {
         dropFollower();
         return;
     }
-    qint64 end = m_introEnd;
-    try {
-        end = SequencerRules::introEnd(0.0, m_services.options.introText());
-    } catch (const AppError&) {
-        // Not a number: the run that starts the file reports it; until then the last mark holds.
-    }
-    const double length = static_cast<double>(std::max<qint64>(end, 0));
+    const double length = m_services.options.introSeconds();
     if (m_following.id != 0 && m_following.pick.entry == pick->entry && m_following.pick.path == pick->path &&
         m_following.length == length) {
         return;
@@ -459,12 +492,19 @@ void Audition::GoToItem(const QString& path) {
 
 void Audition::showStatus() {
     if (m_player == nullptr || heardIntro() == 0) {
+        if (m_state == State::Stopped && m_opening.id == 0 && !m_services.messenger.statusText().isEmpty() &&
+            m_services.messenger.statusText().contains(QStringLiteral(" s left"))) {
+            m_services.messenger.status(QStringLiteral("Stopped"));
+        }
         return;
     }
     const double left = std::max(0.0, introMark() - m_player->Position());
     const EntryListModel& list = m_services.lists.playList();
+    const IntroStatus::Shown shown = m_state == State::Playing  ? IntroStatus::Shown::Playing
+                                     : m_state == State::Paused ? IntroStatus::Shown::Paused
+                                                                : IntroStatus::Shown::Stopped;
     m_services.messenger.status(IntroStatus::text(heardPath(), list.selectedPosition(), list.count(),
-                                                  static_cast<int>(std::ceil(left)), m_heardNote));
+                                                  static_cast<int>(std::ceil(left)), m_heardNote, shown));
 }
 
 } // namespace Brindlecue

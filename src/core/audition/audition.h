@@ -97,6 +97,9 @@ private:
         Sequencer::Pick pick;
         double length = 0.0;
         RunReason reason = RunReason::Command;
+        bool goBack = false;
+        // The file a click on the file list asked for.
+        bool clicked = false;
     };
     struct Following {
         quint64 id = 0;
@@ -115,7 +118,8 @@ private:
     void heardBegan(const QString& path, const MediaFacts& facts, const QString& note);
     void queueFollower();
     void dropFollower();
-    void moveOnAfterFailure(RunReason reason);
+    void moveOnAfterFailure(const Opening& failed);
+    void dropFromPlayList(const Opening& failed);
     void GoToItem(const QString& path);
     void showStatus();
     void trashDone(const QString& path, bool heard, const QString& why);

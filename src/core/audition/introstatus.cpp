@@ -6,14 +6,21 @@
 namespace Brindlecue::IntroStatus {
 
 QString text(const QString& fileName, qsizetype position, qsizetype count, int secondsLeft,
-             const QString& note) {
+             const QString& note, Shown shown) {
     const QLocale numbers(QLocale::English, QLocale::UnitedStates);
     const QString place =
         position >= 1
             ? QStringLiteral(" \u2014 %1 of %2").arg(numbers.toString(position), numbers.toString(count))
             : QString();
-    const QString heard = QStringLiteral("%1%2 \u2014 %3 s left")
-                              .arg(QFileInfo(fileName).fileName(), place, QString::number(secondsLeft));
+    QString heard = QFileInfo(fileName).fileName() + place;
+    if (shown != Shown::Stopped) {
+        heard += QStringLiteral(" \u2014 %1 s left").arg(secondsLeft);
+    }
+    if (shown == Shown::Paused) {
+        heard = QStringLiteral("Paused \u2014 ") + heard;
+    } else if (shown == Shown::Stopped) {
+        heard = QStringLiteral("Stopped \u2014 ") + heard;
+    }
     return note.isEmpty() ? heard : note + QLatin1Char(' ') + heard;
 }
 

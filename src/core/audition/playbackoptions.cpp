@@ -3,6 +3,7 @@
 #include "core/audition/playbacksettings.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Brindlecue {
 
@@ -45,6 +46,18 @@ void PlaybackOptions::storeOrder() {
 void PlaybackOptions::setIntroText(const QString& text) {
     if (text != m_introText) {
         m_introText = text;
+        bool whole = false;
+        const int seconds = text.trimmed().toInt(&whole);
+        if (whole && seconds >= 1 && seconds <= std::numeric_limits<qint16>::max()) {
+            m_introSeconds = seconds;
+            m_introProblem.clear();
+        } else {
+            m_introProblem =
+                QStringLiteral(
+                    "\u201c%1\u201d is no whole number of seconds from 1 up: the intros stay %2 s long.")
+                    .arg(text.left(40))
+                    .arg(m_introSeconds);
+        }
         emit introTextChanged(m_introText);
     }
     PlaybackSettings::storeIntroLength(m_settings, text);

@@ -25,6 +25,12 @@ public:
     // The intro length exactly as typed; every change is stored as "Text1".
     const QString& introText() const { return m_introText; }
     void setIntroText(const QString& text);
+    // The seconds each intro lasts: the typed text when it is a whole number from 1 to 32767,
+    // else the last such number typed, else 10. Text that is not usable is never used.
+    int introSeconds() const { return m_introSeconds; }
+    // Why the typed text is not used (empty when it is): for the status line.
+    const QString& introProblem() const { return m_introProblem; }
+    static constexpr int DefaultIntroSeconds = 10;
 
     // The volume slider's position, 0..100; every change is stored as "Volume Level".
     int volume() const { return m_volume; }
@@ -44,6 +50,8 @@ private:
     bool m_random = false;
     bool m_inOrder = false;
     QString m_introText;
+    int m_introSeconds = DefaultIntroSeconds;
+    QString m_introProblem;
     int m_volume = 0;
 };
 

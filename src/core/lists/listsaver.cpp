@@ -47,7 +47,8 @@ void ListSaver::enable() {
 void ListSaver::saveLater() {
     const quint64 snapshot = ++m_taken;
     runInBackground([shared = m_shared, mailbox = m_mailbox, store = m_settings, snapshot,
-                     files = m_lists.files().entries(), folders = m_lists.folders().entries(), this]() mutable {
+                     files = m_lists.files().entries(), folders = m_lists.folders().entries(),
+                     this]() mutable {
         QString why;
         {
             const std::lock_guard lock(shared->writing);

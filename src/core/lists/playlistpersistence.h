@@ -18,7 +18,8 @@ namespace PlaylistPersistence {
 // Steps 142 to 156: the pieces of "Files" that still name something on disk, and those on a
 // drive or share that is not there now (their folder is missing too: they are kept, and
 // counted in `offline`).
-QStringList restoreFiles(ReportingOperation& operation, const SettingsStore& store, qsizetype* offline = nullptr);
+QStringList restoreFiles(ReportingOperation& operation, const SettingsStore& store,
+                         qsizetype* offline = nullptr);
 // Steps 158 to 168: every non-blank piece of "ListView3", existing or not.
 QStringList restoreFolders(ReportingOperation& operation, const SettingsStore& store);
 
