@@ -36,9 +36,16 @@ int main(int argc, char* argv[]) {
         Playlist& lists = program.core().lists();
         lists.files().addAll({QStringLiteral("/home/dj/Crates/Warm-up/01 - Night Drive.mp3"),
                               QStringLiteral("/home/dj/Crates/Warm-up/02 - Low Tide (Extended Mix).mp3"),
-                              QStringLiteral("/home/dj/Inbox/promo_0417_final.mp3")});
-        lists.folders().addAll(
-            {QStringLiteral("/home/dj/Music/To Sort/"), QStringLiteral("/media/usb/Radio Edits/")});
+                              QStringLiteral("/home/dj/Crates/Warm-up/03 - Glass Harbour.mp3"),
+                              QStringLiteral("/home/dj/Crates/Peak/01 - Northbound (Club Mix).mp3"),
+                              QStringLiteral("/home/dj/Crates/Peak/02 - Paper Lanterns.mp3"),
+                              QStringLiteral("/home/dj/Crates/Peak/03 - Salt and Static.mp3"),
+                              QStringLiteral("/home/dj/Inbox/promo_0417_final.mp3"),
+                              QStringLiteral("/home/dj/Inbox/promo_0418_radio_edit.mp3")});
+        lists.folders().addAll({QStringLiteral("/home/dj/Music/To Sort/"), QStringLiteral("/media/usb/Radio Edits/"),
+                                QStringLiteral("/home/dj/Music/Vinyl Rips/")});
+        // A window grown beyond its designed size: the lists take the room.
+        program.window().resize(Form1::designedSize() + QSize(120, 140));
         // Drawn once the entries are laid out.
         QTimer::singleShot(100, &app, [&] {
             if (!program.window().grab().save(output, "PNG")) {

@@ -58,7 +58,9 @@ void DesignedLayout::apply(QSize size) const {
     // One below the other, a column has all the extra width; side by side, each has half.
     const int columnExtra = oneColumn ? 2 * extraWidth : extraWidth;
     const int rightShift = oneColumn ? m_rightColumnX : 0;
-    const int rightDrop = oneColumn ? columnHeight() + ColumnGap / 2 : 0;
+    // One below the other, the right column starts below the left one, which has taken the
+    // extra height.
+    const int rightDrop = oneColumn ? columnHeight() + ColumnGap / 2 + extraHeight : 0;
 
     for (const Item& item : m_items) {
         if (!item.control || item.inside) {
