@@ -130,8 +130,7 @@ private slots:
         QVERIFY2(outcome.kept(), qPrintable(outcome.why));
         QCOMPARE(outcome.keptAt, keep + QLatin1Char('/') + second);
         QCOMPARE(read(outcome.keptAt), big);
-        QCOMPARE(QFileInfo(outcome.keptAt).lastModified().toSecsSinceEpoch(),
-                 Yesterday.toSecsSinceEpoch());
+        QCOMPARE(QFileInfo(outcome.keptAt).lastModified().toSecsSinceEpoch(), Yesterday.toSecsSinceEpoch());
         QCOMPARE(QFileInfo::exists(first), copy);
         // Within one file system a move is a rename: the same file, not a copy of it.
         QCOMPARE(inode(outcome.keptAt) == firstInode, !copy && !acrossFileSystems);
@@ -184,7 +183,8 @@ private slots:
         const QString keep = at(keepFolder);
         std::unique_ptr<SecondFileSystem> mounted;
         if (keepFolder == QLatin1String("mounted")) {
-            mounted = std::make_unique<SecondFileSystem>(keep, 1, readOnly);
+            mounted =
+                std::make_unique<SecondFileSystem>(keep, 1, SecondFileSystem::Options{.readOnly = readOnly});
             if (!mounted->available()) {
                 QSKIP(qPrintable(mounted->why()));
             }

@@ -1,8 +1,8 @@
 #pragma once
 // A file system of its own mounted on a folder for the length of a test, so that a move
 // between it and the test's folder crosses file systems: a tmpfs, or where that cannot be
-// mounted an ext2 image on a loop device. Needs the right to mount (root); without it,
-// available() is false and why() says so, for the test to skip.
+// mounted (or a disk is wanted: the desktop's trash refuses tmpfs) an ext2 image on a loop device. Needs the
+// right to mount (root); without it, available() is false and why() says so, for the test to skip.
 
 #include <QDir>
 #include <QProcess>
@@ -11,18 +11,27 @@
 
 namespace Brindlecue::Testing {
 
+struct MountOptions {
+    bool readOnly = false;
+    // An ext2 image on a loop device, never a tmpfs.
+    bool disk = false;
+};
+
 class SecondFileSystem {
 public:
-    // Mounts on `folder` (made if missing), `megabytes` large; `readOnly` mounts it so.
-    SecondFileSystem(const QString& folder, int megabytes, bool readOnly = false)
+    using Options = MountOptions;
+
+    // Mounts on `folder` (made if missing), `megabytes` large.
+    SecondFileSystem(const QString& folder, int megabytes, Options options = {})
         : m_folder(folder) {
         QDir().mkpath(folder);
-        const QString options = QStringLiteral("size=%1m%2").arg(megabytes).arg(readOnly ? ",ro" : "");
-        QString tmpfs;
-        if (run(QStringLiteral("mount"),
-                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
-                 QStringLiteral("tmpfs"), folder},
-                tmpfs)) {
+        const bool readOnly = options.readOnly;
+        QString tmpfs = QStringLiteral("not wanted");
+        if (!options.disk && run(QStringLiteral("mount"),
+                                 {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                  QStringLiteral("size=%1m%2").arg(megabytes).arg(readOnly ? ",ro" : ""),
+                                  QStringLiteral("tmpfs"), folder},
+                                 tmpfs)) {
             m_mounted = true;
             return;
         }
