@@ -3,6 +3,7 @@
 // failures, after which the original is where it was and the keep folder holds nothing new.
 
 #include "core/keep/keepmover.h"
+#include "support/filecontent.h"
 #include "support/secondfilesystem.h"
 
 #include <QDateTime>
@@ -20,22 +21,6 @@ using namespace Brindlecue;
 using namespace Brindlecue::Testing;
 
 namespace {
-
-bool write(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-// Every name in the folder, hidden ones too.
-QStringList namesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 ino_t inode(const QString& path) {
     struct stat info {};
@@ -56,7 +41,7 @@ class TestKeepMover : public QObject {
     // A file in the sources folder with the given content, dated yesterday.
     QString source(const QString& name, const QByteArray& content) {
         const QString path = m_sources + QLatin1Char('/') + name;
-        if (!write(path, content)) {
+        if (!writeFile(path, content)) {
             return {};
         }
         QFile file(path);
@@ -118,7 +103,7 @@ private slots:
         } else {
             QVERIFY(QDir().mkpath(keep));
         }
-        QVERIFY(write(keep + QLatin1Char('/') + name, "already kept"));
+        QVERIFY(writeFile(keep + QLatin1Char('/') + name, "already kept"));
         const KeepMover mover(keep);
         const KeepMover::Mode mode = copy ? KeepMover::Mode::Copy : KeepMover::Mode::Move;
 
@@ -129,7 +114,7 @@ private slots:
         KeepMover::Outcome outcome = mover.keep(first, mode);
         QVERIFY2(outcome.kept(), qPrintable(outcome.why));
         QCOMPARE(outcome.keptAt, keep + QLatin1Char('/') + second);
-        QCOMPARE(read(outcome.keptAt), big);
+        QCOMPARE(readFile(outcome.keptAt), big);
         QCOMPARE(QFileInfo(outcome.keptAt).lastModified().toSecsSinceEpoch(), Yesterday.toSecsSinceEpoch());
         QCOMPARE(QFileInfo::exists(first), copy);
         // Within one file system a move is a rename: the same file, not a copy of it.
@@ -140,10 +125,10 @@ private slots:
         outcome = mover.keep(again, mode);
         QVERIFY2(outcome.kept(), qPrintable(outcome.why));
         QCOMPARE(outcome.keptAt, keep + QLatin1Char('/') + third);
-        QCOMPARE(read(outcome.keptAt), copy ? big : QByteArray("the second one"));
+        QCOMPARE(readFile(outcome.keptAt), copy ? big : QByteArray("the second one"));
         QCOMPARE(QFileInfo::exists(again), copy);
 
-        QCOMPARE(read(keep + QLatin1Char('/') + name), QByteArray("already kept"));
+        QCOMPARE(readFile(keep + QLatin1Char('/') + name), QByteArray("already kept"));
         QStringList expected{name, second, third};
         expected.sort();
         QCOMPARE(namesIn(keep), expected);
@@ -153,7 +138,7 @@ private slots:
         const QString keep = at(QStringLiteral("keep"));
         QVERIFY(QDir().mkpath(keep));
         const QString path = keep + QStringLiteral("/Song.mp3");
-        QVERIFY(write(path, "kept"));
+        QVERIFY(writeFile(path, "kept"));
         const KeepMover::Outcome outcome =
             KeepMover(keep + QLatin1Char('/')).keep(path, KeepMover::Mode::Copy);
         QVERIFY2(outcome.kept(), qPrintable(outcome.why));
@@ -189,7 +174,7 @@ private slots:
                 QSKIP(qPrintable(mounted->why()));
             }
         } else if (keepFolder == QLatin1String("a file")) {
-            QVERIFY(write(keep, "not a folder"));
+            QVERIFY(writeFile(keep, "not a folder"));
         } else if (keepFolder == QLatin1String("keep")) {
             QVERIFY(QDir().mkpath(keep));
         }
@@ -211,7 +196,7 @@ private slots:
                                               : path),
                      qPrintable(outcome.why));
             if (sourceExists) {
-                QCOMPARE(read(path), content);
+                QCOMPARE(readFile(path), content);
             }
             if (QFileInfo(keep).isDir()) {
                 QCOMPARE(namesIn(keep), before);

@@ -3,6 +3,7 @@
 // overwritten; and a file on another mount comes back from that mount's own trash.
 
 #include "platform/giotrash.h"
+#include "support/filecontent.h"
 #include "support/secondfilesystem.h"
 
 #include <QDateTime>
@@ -24,31 +25,16 @@ QString homeTrash() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
 }
 
-bool write(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-QStringList namesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
 // Gives a trash record another deletion date.
 bool redate(const QString& record, const QByteArray& date) {
-    QByteArray text = read(record);
+    QByteArray text = readFile(record);
     const qsizetype at = text.indexOf("DeletionDate=");
     if (at < 0) {
         return false;
     }
     const qsizetype end = text.indexOf('\n', at);
     text.replace(at, (end < 0 ? text.size() : end) - at, "DeletionDate=" + date);
-    return write(record, text);
+    return writeFile(record, text);
 }
 
 } // namespace
@@ -71,13 +57,13 @@ private slots:
     void aTrashedFileComesBack() {
         // A name that must be percent-encoded in the trash record.
         const QString path = at(QStringLiteral("100% [odd] näme #1.mp3"));
-        QVERIFY(write(path, "the tune"));
+        QVERIFY(writeFile(path, "the tune"));
         QCOMPARE(m_trash.moveToTrash(path), QString());
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(namesIn(homeTrash() + QStringLiteral("/files")).size(), 1);
 
         QCOMPARE(m_trash.restore(path), QString());
-        QCOMPARE(read(path), QByteArray("the tune"));
+        QCOMPARE(readFile(path), QByteArray("the tune"));
         // Neither the file nor its record is left in the trash.
         QVERIFY(namesIn(homeTrash() + QStringLiteral("/files")).isEmpty());
         QVERIFY(namesIn(homeTrash() + QStringLiteral("/info")).isEmpty());
@@ -92,10 +78,10 @@ private slots:
         const QString otherFolder = at(QStringLiteral("other"));
         QVERIFY(QDir().mkpath(otherFolder));
         const QString sameName = otherFolder + QStringLiteral("/Song.mp3");
-        QVERIFY(write(sameName, "same name elsewhere"));
+        QVERIFY(writeFile(sameName, "same name elsewhere"));
         QCOMPARE(m_trash.moveToTrash(sameName), QString());
         for (const char* content : {"first", "second", "third"}) {
-            QVERIFY(write(path, content));
+            QVERIFY(writeFile(path, content));
             QCOMPARE(m_trash.moveToTrash(path), QString());
         }
         // The dates, not the order of trashing, decide: "second" counts as trashed last.
@@ -104,7 +90,7 @@ private slots:
         QCOMPARE(names.size(), 4);
         const QDateTime written = QDateTime::currentDateTime().addDays(-1);
         for (const QString& name : names) {
-            const QByteArray file = read(homeTrash() + QStringLiteral("/files/") + name.chopped(10));
+            const QByteArray file = readFile(homeTrash() + QStringLiteral("/files/") + name.chopped(10));
             const QByteArray date = file == "second" ? "2030-01-01T10:00:00" : "2020-06-01T10:00:00";
             QVERIFY(redate(records + name, date));
             QFile record(records + name);
@@ -114,43 +100,43 @@ private slots:
         }
 
         QCOMPARE(m_trash.restore(path), QString());
-        QCOMPARE(read(path), QByteArray("second"));
+        QCOMPARE(readFile(path), QByteArray("second"));
         QVERIFY(QFile::remove(path));
         // Of two with the same date, the one whose record was written last.
         QCOMPARE(m_trash.restore(path), QString());
-        QCOMPARE(read(path), QByteArray("third"));
+        QCOMPARE(readFile(path), QByteArray("third"));
         QVERIFY(QFile::remove(path));
         QCOMPARE(m_trash.restore(path), QString());
-        QCOMPARE(read(path), QByteArray("first"));
+        QCOMPARE(readFile(path), QByteArray("first"));
         QVERIFY(QFile::remove(path));
         QVERIFY(!m_trash.restore(path).isEmpty());
-        QCOMPARE(read(sameName), QByteArray("(unreadable)"));
+        QCOMPARE(readFile(sameName), QByteArray("(unreadable)"));
         QCOMPARE(m_trash.restore(sameName), QString());
-        QCOMPARE(read(sameName), QByteArray("same name elsewhere"));
+        QCOMPARE(readFile(sameName), QByteArray("same name elsewhere"));
     }
 
     void whatStandsThereIsNeverOverwritten() {
         const QString path = at(QStringLiteral("Song.mp3"));
-        QVERIFY(write(path, "trashed"));
+        QVERIFY(writeFile(path, "trashed"));
         QCOMPARE(m_trash.moveToTrash(path), QString());
-        QVERIFY(write(path, "new"));
+        QVERIFY(writeFile(path, "new"));
 
         const QString why = m_trash.restore(path);
         QVERIFY2(why.contains(QStringLiteral("Something now stands at")) && why.contains(path),
                  qPrintable(why));
-        QCOMPARE(read(path), QByteArray("new"));
+        QCOMPARE(readFile(path), QByteArray("new"));
         QCOMPARE(namesIn(homeTrash() + QStringLiteral("/files")).size(), 1);
         QCOMPARE(namesIn(homeTrash() + QStringLiteral("/info")).size(), 1);
 
         // Once the place is free again, it comes back.
         QVERIFY(QFile::remove(path));
         QCOMPARE(m_trash.restore(path), QString());
-        QCOMPARE(read(path), QByteArray("trashed"));
+        QCOMPARE(readFile(path), QByteArray("trashed"));
     }
 
     void aRecordWithoutItsFileIsNothingToRestore() {
         const QString path = at(QStringLiteral("Song.mp3"));
-        QVERIFY(write(path, "trashed"));
+        QVERIFY(writeFile(path, "trashed"));
         QCOMPARE(m_trash.moveToTrash(path), QString());
         QVERIFY(QDir(homeTrash() + QStringLiteral("/files")).removeRecursively());
         QVERIFY(!m_trash.restore(path).isEmpty());
@@ -161,7 +147,7 @@ private slots:
         const QString folder = at(QStringLiteral("folder"));
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + QStringLiteral("/Song.mp3");
-        QVERIFY(write(path, "trashed"));
+        QVERIFY(writeFile(path, "trashed"));
         QCOMPARE(m_trash.moveToTrash(path), QString());
         QVERIFY(QDir(folder).removeRecursively());
         const QString why = m_trash.restore(path);
@@ -179,13 +165,13 @@ private slots:
         const QString folder = mount + QStringLiteral("/music");
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + QStringLiteral("/Song.mp3");
-        QVERIFY(write(path, "on the disk"));
+        QVERIFY(writeFile(path, "on the disk"));
         QCOMPARE(m_trash.moveToTrash(path), QString());
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(!QFileInfo::exists(homeTrash() + QStringLiteral("/files")));
 
         QCOMPARE(m_trash.restore(path), QString());
-        QCOMPARE(read(path), QByteArray("on the disk"));
+        QCOMPARE(readFile(path), QByteArray("on the disk"));
         const QString mountTrash = mount + QStringLiteral("/.Trash-") + QString::number(::getuid());
         QVERIFY(namesIn(mountTrash + QStringLiteral("/files")).isEmpty());
         QVERIFY(namesIn(mountTrash + QStringLiteral("/info")).isEmpty());
