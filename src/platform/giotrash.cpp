@@ -1,7 +1,5 @@
 #include "giotrash.h"
 
-#include "trashrecords.h"
-
 #include <memory>
 
 #include <sys/stat.h>
@@ -11,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "trashrecords.h"
 
 namespace Brindlecue {
 

@@ -145,34 +145,46 @@ QString HeardDatabase::unusable(const QString& why) const {
         .arg(m_filePath, why);
 }
 
-std::optional<QString> HeardDatabase::mark(const QStringList& paths) {
+std::optional<QString> HeardDatabase::writeEach(const QString& statement, const QStringList& paths,
+                                                const Binder& bind, const QString& failure) {
     if (!m_open) {
         return std::nullopt;
     }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     db.transaction();
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO heard (path, size, modified) VALUES (?, ?, ?)"));
+    query.prepare(statement);
+    QString why;
     for (const QString& path : paths) {
-        const std::optional<FileState> state = stateOf(path);
-        if (!state) {
-            continue;
-        }
-        query.bindValue(0, path);
-        query.bindValue(1, state->size);
-        query.bindValue(2, state->modified);
-        if (!query.exec()) {
-            const QString why = query.lastError().text();
-            db.rollback();
-            return QStringLiteral("Files could not be marked as heard in %1: %2").arg(m_filePath, why);
+        if (bind(query, path) && !query.exec()) {
+            why = query.lastError().text();
+            break;
         }
     }
-    if (!db.commit()) {
-        const QString why = db.lastError().text();
-        db.rollback();
-        return QStringLiteral("Files could not be marked as heard in %1: %2").arg(m_filePath, why);
+    if (why.isEmpty() && db.commit()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    if (why.isEmpty()) {
+        why = db.lastError().text();
+    }
+    db.rollback();
+    return failure.arg(m_filePath, why);
+}
+
+std::optional<QString> HeardDatabase::mark(const QStringList& paths) {
+    return writeEach(
+        QStringLiteral("INSERT OR REPLACE INTO heard (path, size, modified) VALUES (?, ?, ?)"), paths,
+        [](QSqlQuery& query, const QString& path) {
+            const std::optional<FileState> state = stateOf(path);
+            if (!state) {
+                return false;
+            }
+            query.bindValue(0, path);
+            query.bindValue(1, state->size);
+            query.bindValue(2, state->modified);
+            return true;
+        },
+        QStringLiteral("Files could not be marked as heard in %1: %2"));
 }
 
 QList<bool> HeardDatabase::heard(const QStringList& paths) {
@@ -202,27 +214,13 @@ QList<bool> HeardDatabase::heard(const QStringList& paths) {
 }
 
 std::optional<QString> HeardDatabase::forget(const QStringList& paths) {
-    if (!m_open) {
-        return std::nullopt;
-    }
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    db.transaction();
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("DELETE FROM heard WHERE path = ?"));
-    for (const QString& path : paths) {
-        query.bindValue(0, path);
-        if (!query.exec()) {
-            const QString why = query.lastError().text();
-            db.rollback();
-            return QStringLiteral("Heard marks could not be taken back in %1: %2").arg(m_filePath, why);
-        }
-    }
-    if (!db.commit()) {
-        const QString why = db.lastError().text();
-        db.rollback();
-        return QStringLiteral("Heard marks could not be taken back in %1: %2").arg(m_filePath, why);
-    }
-    return std::nullopt;
+    return writeEach(
+        QStringLiteral("DELETE FROM heard WHERE path = ?"), paths,
+        [](QSqlQuery& query, const QString& path) {
+            query.bindValue(0, path);
+            return true;
+        },
+        QStringLiteral("Heard marks could not be taken back in %1: %2"));
 }
 
 } // namespace Brindlecue

@@ -4,11 +4,14 @@
 // kept aside under a new name and a new one started. Blocks on the disk and belongs to the
 // thread that made it (one SQL connection per thread): the heard store's own thread.
 
+#include <functional>
+#include <optional>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+class QSqlQuery;
 
 namespace Brindlecue {
 
@@ -41,6 +44,12 @@ private:
     // Renames a damaged file aside; the message for the user, or nothing when it cannot be moved.
     std::optional<QString> setAside();
     QString unusable(const QString& why) const;
+    // Binds the statement's values for one path; false passes the path over.
+    using Binder = std::function<bool(QSqlQuery&, const QString&)>;
+    // Runs `statement` for each path in one transaction (all or nothing); `failure` ("%1" the
+    // file, "%2" why) on failure.
+    std::optional<QString> writeEach(const QString& statement, const QStringList& paths, const Binder& bind,
+                                     const QString& failure);
 
     QString m_filePath;
     QString m_connection;

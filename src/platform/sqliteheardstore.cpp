@@ -1,9 +1,9 @@
 #include "sqliteheardstore.h"
 
-#include "hearddatabase.h"
-
 #include <QStandardPaths>
 #include <QTimer>
+
+#include "hearddatabase.h"
 
 namespace Brindlecue {
 

@@ -4,15 +4,15 @@
 // about a second after the first of them; questions are answered there too, with each file's
 // size and time read there. Going away writes what is still queued (it waits for that).
 
-#include "core/heard/heardstore.h"
+#include <atomic>
+#include <functional>
+#include <memory>
 
 #include <QObject>
 #include <QStringList>
 #include <QThread>
 
-#include <atomic>
-#include <functional>
-#include <memory>
+#include "core/heard/heardstore.h"
 
 class QTimer;
 

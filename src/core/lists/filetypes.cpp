@@ -1,5 +1,7 @@
 #include "filetypes.h"
 
+#include <utility>
+
 #include <QRegularExpression>
 
 namespace Brindlecue {
