@@ -126,7 +126,7 @@ std::optional<QString> HeardDatabase::open() {
             return unusable(started.why);
         }
     }
-    const std::optional<QString> keptAside = setAside();
+    std::optional<QString> keptAside = setAside();
     if (!keptAside) {
         return unusable(QStringLiteral("it is damaged and cannot be moved aside"));
     }

@@ -59,7 +59,7 @@ QString PictureCache::store(const QByteArray& picture, const QString& mimeType) 
     }
     const QString name =
         QString::fromLatin1(QCryptographicHash::hash(picture, QCryptographicHash::Sha256).toHex());
-    const QString path = m_folder + QLatin1Char('/') + name + QLatin1Char('.') + extension;
+    QString path = m_folder + QLatin1Char('/') + name + QLatin1Char('.') + extension;
     const QFileInfo existing(path);
     if (existing.isFile() && existing.size() == picture.size()) {
         return path;

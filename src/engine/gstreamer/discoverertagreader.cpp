@@ -58,7 +58,7 @@ QString textTag(const QList<const GstTagList*>& lists, const char* tag) {
         gchar* raw = nullptr;
         if (gst_tag_list_get_string(list, tag, &raw) && raw) {
             const CharPtr value(raw);
-            const QString text = QString::fromUtf8(value.get()).trimmed();
+            QString text = QString::fromUtf8(value.get()).trimmed();
             if (!text.isEmpty()) {
                 return text;
             }
@@ -88,7 +88,7 @@ QString pictureOf(const QList<const GstTagList*>& lists, const PictureCache& pic
                 caps && gst_caps_get_size(caps) > 0
                     ? QString::fromUtf8(gst_structure_get_name(gst_caps_get_structure(caps, 0)))
                     : QString();
-            const QString path = pictures.store(bytes, mimeType);
+            QString path = pictures.store(bytes, mimeType);
             if (!path.isEmpty()) {
                 return path;
             }
