@@ -29,15 +29,6 @@ bool isReadable(const QString& filePath, bool iniFormat) {
     return settings.status() == QSettings::NoError;
 }
 
-QString freeName(const QString& filePath) {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString candidate = filePath + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n) {
-        candidate = filePath + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
-    }
-    return candidate;
-}
-
 } // namespace
 
 std::optional<QString> SettingsRecovery::setAsideDamaged(const SettingsStore& store) {
@@ -62,7 +53,7 @@ std::optional<QString> SettingsRecovery::setAsideIfDamaged(const QString& filePa
     if (isReadable(filePath, iniFormat)) {
         return std::nullopt;
     }
-    const QString aside = freeName(filePath);
+    const QString aside = asideName(filePath);
     if (!QFile::rename(filePath, aside)) {
         return QStringLiteral(
                    "The settings file %1 could not be read, and it could not be moved aside either. "
@@ -73,6 +64,15 @@ std::optional<QString> SettingsRecovery::setAsideIfDamaged(const QString& filePa
     return QStringLiteral("The settings file %1 could not be read. It has been kept as %2, and Brindlecue "
                           "starts with default settings.")
         .arg(filePath, aside);
+}
+
+QString SettingsRecovery::asideName(const QString& filePath) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString candidate = filePath + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n) {
+        candidate = filePath + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+    }
+    return candidate;
 }
 
 } // namespace Brindlecue

@@ -19,6 +19,9 @@ public:
     static std::optional<QString> setAsideDamaged(const SettingsStore& store);
     // The same for one file; `iniFormat` says whether it must also parse as an ini file.
     static std::optional<QString> setAsideIfDamaged(const QString& filePath, bool iniFormat = true);
+    // A free name to keep a damaged file under: "<file>.damaged-<date>-<time>", numbered
+    // when that is taken. Also for the program's other files kept aside.
+    static QString asideName(const QString& filePath);
 };
 
 } // namespace Brindlecue

@@ -28,10 +28,11 @@ inline void rankOutRealSoundOutputs() {
 
 enum class Encoding { ConstantBitRate, VariableWithoutHeader };
 
-// `seconds` of a `frequency` Hz sine, mono 44.1 kHz, as an MP3 file at `path`.
+// `seconds` of a `frequency` Hz sine, mono 44.1 kHz, as an MP3 file at `path`; `lameOptions`
+// go to lame as they are (tags: "--tt", "Title", ...).
 // Returns false (with a test failure message) when lame is missing or fails.
 inline bool makeTone(const QString& path, double seconds, int frequency,
-                     Encoding encoding = Encoding::ConstantBitRate) {
+                     Encoding encoding = Encoding::ConstantBitRate, const QStringList& lameOptions = {}) {
     constexpr int Rate = 44100;
     const auto samples = static_cast<qsizetype>(seconds * Rate);
     QByteArray pcm(samples * 2, Qt::Uninitialized);
@@ -49,7 +50,7 @@ inline bool makeTone(const QString& path, double seconds, int frequency,
     if (encoding == Encoding::VariableWithoutHeader) {
         arguments << QStringLiteral("-V") << QStringLiteral("4") << QStringLiteral("-t");
     }
-    arguments << QStringLiteral("-") << path;
+    arguments << lameOptions << QStringLiteral("-") << path;
     QProcess lame;
     lame.start(QStringLiteral("lame"), arguments);
     if (!lame.waitForStarted()) {

@@ -1,0 +1,346 @@
+#include "keepmover.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+namespace Brindlecue {
+
+namespace {
+
+// Past this many numbered names the keep folder is taken to be unusable rather than searched on.
+constexpr int MostNumberedNames = 10000;
+constexpr qsizetype CopyBlock = 1 << 20;
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1)
+        : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    // Closes now, so that a failure to write the last data shows; gives errno or 0.
+    int close() {
+        const int result = ::close(std::exchange(m_fd, -1));
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+// The hidden file a copy is written to: removed again unless the copy got its final name.
+class PartialCopy {
+public:
+    explicit PartialCopy(QByteArray path)
+        : m_path(std::move(path)) {}
+    ~PartialCopy() {
+        if (!m_path.isEmpty()) {
+            ::unlink(m_path.constData());
+        }
+    }
+    PartialCopy(const PartialCopy&) = delete;
+    PartialCopy& operator=(const PartialCopy&) = delete;
+    const QByteArray& path() const { return m_path; }
+    void completed() { m_path.clear(); }
+
+private:
+    QByteArray m_path;
+};
+
+// Gives `from` the name `to` unless `to` exists; 0 or errno (EEXIST when the name is taken).
+// rename() alone would replace a file of that name, so the name is claimed atomically.
+int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system that cannot rename without replacing: a hard link claims the name
+    // atomically too, and the old name goes once the new one holds the file.
+    if (::link(from.constData(), to.constData()) != 0) {
+        return errno;
+    }
+    if (::unlink(from.constData()) != 0) {
+        const int error = errno;
+        ::unlink(to.constData());
+        return error;
+    }
+    return 0;
+}
+
+// "Song.mp3" as the n-th candidate: "Song.mp3", "Song (2).mp3", "Song (3).mp3"...
+QString numberedName(const QString& name, int n) {
+    if (n == 1) {
+        return name;
+    }
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const bool hasExtension = dot > 0;
+    const QString stem = hasExtension ? name.left(dot) : name;
+    const QString extension = hasExtension ? name.mid(dot) : QString();
+    return QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(extension);
+}
+
+QString systemReason(int error) {
+    return qt_error_string(error);
+}
+
+// What a failure to write into the keep folder means for the user.
+QString writeFailure(int error, const QString& folder, const QString& path) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("The keep folder %1 cannot be written to (%2), so %3 was left where it was.")
+            .arg(folder, systemReason(error), path);
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("There is not enough space in the keep folder %1 for %2, so the file was left "
+                              "where it was.")
+            .arg(folder, path);
+    default:
+        return QStringLiteral(
+                   "%1 could not be put into the keep folder %2 (%3), so it was left where it was.")
+            .arg(path, folder, systemReason(error));
+    }
+}
+
+QString vanished(const QString& path) {
+    return QStringLiteral("The file %1 no longer exists.").arg(path);
+}
+
+// Copies what `in` holds, to its end, to `out`; 0 or errno.
+int copyData(int in, int out, qint64& copied) {
+    QByteArray block(CopyBlock, Qt::Uninitialized);
+    copied = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, block.data(), static_cast<size_t>(block.size()));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (got == 0) {
+            return 0;
+        }
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = ::write(out, block.constData() + written, static_cast<size_t>(got - written));
+            if (put < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return errno;
+            }
+            written += put;
+        }
+        copied += got;
+    }
+}
+
+class KeepOperation {
+public:
+    KeepOperation(const QString& folder, const QString& path)
+        : m_folder(folder)
+        , m_path(path)
+        , m_name(QFileInfo(path).fileName()) {}
+
+    KeepMover::Outcome move() const {
+        for (int n = 1; n <= MostNumberedNames; ++n) {
+            const QString target = candidate(n);
+            const int error = renameWithoutReplacing(native(m_path), native(target));
+            if (error == 0) {
+                return {target, {}};
+            }
+            if (error == EXDEV) {
+                return copy(true);
+            }
+            if (error != EEXIST && error != ENOTEMPTY) {
+                return failed(error);
+            }
+        }
+        return tooManyNames();
+    }
+
+    // Copies the file into the keep folder, and with `removeOriginal` then removes it.
+    KeepMover::Outcome copy(bool removeOriginal) const {
+        const FileDescriptor source(::open(native(m_path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        struct stat before {};
+        if (source.get() < 0 || ::fstat(source.get(), &before) != 0) {
+            return failedToRead(errno);
+        }
+        if (!S_ISREG(before.st_mode)) {
+            return notAFile();
+        }
+        QByteArray temporary =
+            native(m_folder + QStringLiteral("/.") + m_name + QStringLiteral(".keeping-XXXXXX"));
+        FileDescriptor target(::mkostemp(temporary.data(), O_CLOEXEC));
+        if (target.get() < 0) {
+            return {{}, writeFailure(errno, m_folder, m_path)};
+        }
+        PartialCopy partial(temporary);
+
+        qint64 copied = 0;
+        if (const int error = copyData(source.get(), target.get(), copied)) {
+            return copyFailed(error);
+        }
+        struct stat after {};
+        struct stat written {};
+        if (::fstat(source.get(), &after) != 0 || ::fstat(target.get(), &written) != 0) {
+            return copyFailed(errno);
+        }
+        if (copied != before.st_size || written.st_size != before.st_size ||
+            after.st_size != before.st_size) {
+            return {{},
+                    QStringLiteral(
+                        "The copy of %1 in the keep folder %2 came out at another size than the file "
+                        "(%3 bytes instead of %4). The copy was removed and the file left where it was.")
+                        .arg(m_path, m_folder)
+                        .arg(written.st_size)
+                        .arg(before.st_size)};
+        }
+        // The copy takes the original's permissions and times (a kept file is the same file), and
+        // is on the disk before the original goes.
+        ::fchmod(target.get(), before.st_mode & 07777);
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ::futimens(target.get(), times);
+        if (::fsync(target.get()) != 0) {
+            return copyFailed(errno);
+        }
+        if (const int error = target.close()) {
+            return copyFailed(error);
+        }
+
+        QString kept;
+        for (int n = 1; n <= MostNumberedNames && kept.isEmpty(); ++n) {
+            const QString name = candidate(n);
+            const int error = renameWithoutReplacing(partial.path(), native(name));
+            if (error == 0) {
+                kept = name;
+            } else if (error != EEXIST && error != ENOTEMPTY) {
+                return copyFailed(error);
+            }
+        }
+        if (kept.isEmpty()) {
+            return tooManyNames();
+        }
+        partial.completed();
+
+        if (removeOriginal && ::unlink(native(m_path).constData()) != 0) {
+            const int error = errno;
+            if (error == ENOENT) {
+                // Someone else removed it meanwhile: the copy is all there is now.
+                return {kept, {}};
+            }
+            ::unlink(native(kept).constData());
+            return {
+                {},
+                QStringLiteral("%1 was copied into the keep folder %2 but could not be removed from where "
+                               "it was (%3). The copy was taken back and the file left where it was.")
+                    .arg(m_path, m_folder, systemReason(error))};
+        }
+        return {kept, {}};
+    }
+
+    KeepMover::Outcome failed(int error) const {
+        if (error == ENOENT && !QFileInfo::exists(m_path)) {
+            return {{}, vanished(m_path)};
+        }
+        return {{}, writeFailure(error, m_folder, m_path)};
+    }
+    KeepMover::Outcome failedToRead(int error) const {
+        if (error == ENOENT) {
+            return {{}, vanished(m_path)};
+        }
+        return {{},
+                QStringLiteral("The file %1 could not be read (%2), so it was not kept.")
+                    .arg(m_path, systemReason(error))};
+    }
+    KeepMover::Outcome copyFailed(int error) const { return {{}, writeFailure(error, m_folder, m_path)}; }
+    KeepMover::Outcome notAFile() const {
+        return {{}, QStringLiteral("%1 is not a file that can be kept.").arg(m_path)};
+    }
+    KeepMover::Outcome tooManyNames() const {
+        return {{},
+                QStringLiteral("The keep folder %1 already holds too many files named like %2.")
+                    .arg(m_folder, m_name)};
+    }
+
+private:
+    QString candidate(int n) const { return m_folder + QLatin1Char('/') + numberedName(m_name, n); }
+
+    const QString& m_folder;
+    const QString& m_path;
+    QString m_name;
+};
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+KeepMover::KeepMover(QString keepFolder)
+    : m_folder(std::move(keepFolder)) {
+    while (m_folder.size() > 1 && m_folder.endsWith(QLatin1Char('/'))) {
+        m_folder.chop(1);
+    }
+}
+
+KeepMover::Outcome KeepMover::keep(const QString& path, Mode mode) const {
+    if (path.isEmpty()) {
+        return {{}, QStringLiteral("No file was named.")};
+    }
+    if (m_folder.isEmpty()) {
+        return {{}, QStringLiteral("No keep folder is chosen.")};
+    }
+    struct stat file {};
+    if (::stat(native(path).constData(), &file) != 0) {
+        return {{},
+                errno == ENOENT ? vanished(path)
+                                : QStringLiteral("The file %1 could not be read (%2), so it was not kept.")
+                                      .arg(path, systemReason(errno))};
+    }
+    if (!S_ISREG(file.st_mode)) {
+        return {{}, QStringLiteral("%1 is not a file that can be kept.").arg(path)};
+    }
+    struct stat folder {};
+    if (::stat(native(m_folder).constData(), &folder) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return {{}, QStringLiteral("The keep folder %1 does not exist.").arg(m_folder)};
+        }
+        return {
+            {},
+            QStringLiteral("The keep folder %1 cannot be reached (%2).").arg(m_folder, systemReason(errno))};
+    }
+    if (!S_ISDIR(folder.st_mode)) {
+        return {{}, QStringLiteral("The keep folder %1 is not a folder.").arg(m_folder)};
+    }
+    struct stat home {};
+    if (::stat(native(QFileInfo(path).absolutePath()).constData(), &home) == 0 && sameFile(home, folder)) {
+        return {path, {}};
+    }
+
+    const KeepOperation operation(m_folder, path);
+    return mode == Mode::Move ? operation.move() : operation.copy(false);
+}
+
+} // namespace Brindlecue
