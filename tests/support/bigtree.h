@@ -11,9 +11,9 @@
 namespace Brindlecue::Testing {
 
 struct BigTree {
-    static constexpr int Groups = 20;
-    static constexpr int FoldersPerGroup = 20;
-    static constexpr int FilesPerFolder = 10;
+    static constexpr int Groups = 40;
+    static constexpr int FoldersPerGroup = 30;
+    static constexpr int FilesPerFolder = 25;
     static constexpr int FileCount = Groups * FoldersPerGroup * FilesPerFolder;
 
     // Makes the tree under `relative` of `tree`: group/folder/track files.

@@ -87,6 +87,8 @@ struct ProgramFixture {
         const QRect row = list->visualRect(list->model()->index(static_cast<int>(position - 1), 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        // QTest's double-click is the second press alone; the button comes up as it does for a user.
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, row.center());
     }
 
     // The file heard now (its name), empty when none.
