@@ -56,13 +56,19 @@ struct ProgramFixture {
         }
     }
 
-    // Builds and starts the program (start-up, the window shown); true once its lists are in.
-    bool start(
+    // Builds the program as main() does; program->start() then starts it.
+    void build(
         const QString& applicationFolder = QStringLiteral("/nonexistent-app-folder"),
         std::function<double()> random = [] { return 0.5; }, bool desktop = false) {
         useSilentRealTimeOutput();
         program = std::make_unique<Program>(
             Program::Options{&settings, applicationFolder, &prompts, std::move(random), desktop});
+    }
+    // Builds and starts the program (start-up, the window shown); true once its lists are in.
+    bool start(
+        const QString& applicationFolder = QStringLiteral("/nonexistent-app-folder"),
+        std::function<double()> random = [] { return 0.5; }, bool desktop = false) {
+        build(applicationFolder, std::move(random), desktop);
         QSignalSpy ready(&core(), &AppCore::ready);
         program->start();
         return ready.count() > 0 || ready.wait(20000);
