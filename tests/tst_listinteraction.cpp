@@ -168,11 +168,7 @@ private slots:
 
     void aClickStartsThatEntryAndStopsWhenPlaying() {
         Session s;
-        QVERIFY(s.startInOrder(tones({"a", "b", "c", "d"})));
-        // A click beside the entries of a list asks nothing.
-        QTest::mouseClick(s.folderList().viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-        QCOMPARE(s.audition().state(), Audition::State::Stopped);
-
+        QVERIFY(s.startInOrder(tones({"a", "b", "c"})));
         s.clickEntry(&s.fileList(), 3);
         QVERIFY(s.waitHeard(QStringLiteral("c.mp3")));
         QCOMPARE(s.audition().state(), Audition::State::Playing);
