@@ -25,13 +25,6 @@ namespace {
 
 const QString Absent = QStringLiteral("<absent>");
 
-struct Session : ProgramFixture {
-    QString stored(const char* key) const { return settings.read(QLatin1String(key), Absent); }
-    bool idle() {
-        return Testing::waitFor([this] { return !core().isBusy(); }, 30000);
-    }
-};
-
 int pixels(int twips) {
     return static_cast<int>(std::lround(twips / 15.0));
 }
@@ -93,7 +86,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(QList<int>, twips);
-        Session s;
+        ProgramFixture s;
         QVERIFY(s.start());
         const QWidget* control = s.window().findChild<QWidget*>(name);
         QVERIFY(control != nullptr);
@@ -108,7 +101,7 @@ private slots:
     }
 
     void firstStartShowsTheDefaults() {
-        Session s;
+        ProgramFixture s;
         QVERIFY(s.start());
         Form1& w = s.window();
         QCOMPARE(w.windowTitle(), QStringLiteral("Brindlecue"));
@@ -173,7 +166,7 @@ private slots:
         QFETCH(int, reportedStep);
         FolderTree tree;
         QVERIFY(tree.make({"kept.mp3", "F/"}));
-        Session s;
+        ProgramFixture s;
         s.storeSession({tree.path("kept.mp3")}, {tree.folder("F")},
                        {{SettingsKeys::Option1, option1},
                         {SettingsKeys::Option2, option2},
@@ -203,7 +196,7 @@ private slots:
     }
 
     void userChangesAreStoredAtOnce() {
-        Session s;
+        ProgramFixture s;
         QVERIFY(s.start());
         Form1& w = s.window();
         s.click(w.Option2);
@@ -236,7 +229,7 @@ private slots:
         const QString missing = tree.path("missing.mp3");
         const QStringList folders{QStringLiteral("/does/not/exist/"), tree.folder("x;y"),
                                   QStringLiteral(" /sp/ ")};
-        Session s;
+        ProgramFixture s;
         s.settings.write(QLatin1String(SettingsKeys::Files),
                          ListFormats::joinFiles({kept[0], QStringLiteral("   "), missing, kept[1], kept[2],
                                                  QString(), kept[3], kept[4], kept[5], kept[6], kept[0]}));
@@ -261,13 +254,13 @@ private slots:
     void closingWithEmptyListsStoresEmptyTexts() {
         FolderTree tree;
         QVERIFY(tree.make({"a.mp3"}));
-        Session s;
+        ProgramFixture s;
         s.storeSession({tree.path("a.mp3")}, {QStringLiteral("/m/")});
         QVERIFY(s.start());
         QCOMPARE(s.files().count(), 1);
         s.click(s.window().PushButton11);
         s.click(s.window().PushButton10);
-        QVERIFY(s.idle());
+        QVERIFY(s.waitIdle());
         QVERIFY(s.window().close());
         QCOMPARE(s.stored(SettingsKeys::Files), QString());
         QCOMPARE(s.stored(SettingsKeys::ListView3), QString());
@@ -282,7 +275,7 @@ private slots:
     void aCloseDuringStartUpKeepsTheStoredLists() {
         FolderTree tree;
         QVERIFY(tree.make({"a.mp3", "F/"}));
-        Session s;
+        ProgramFixture s;
         s.storeSession({tree.path("a.mp3"), tree.path("gone.mp3")}, {tree.folder("F")});
         const QString storedFiles = s.stored(SettingsKeys::Files);
         const QString storedFolders = s.stored(SettingsKeys::ListView3);

@@ -47,10 +47,6 @@ struct Session : ProgramFixture {
     static void release(EntryListView& view, int position) {
         mouse(view, QEvent::MouseButtonRelease, centre(view, position), Qt::NoButton);
     }
-
-    bool idle() {
-        return Testing::waitFor([this] { return !core().isBusy(); }, 30000);
-    }
 };
 
 QString trashed(const QString& name) {
@@ -240,7 +236,7 @@ private slots:
         }
         QCOMPARE(s.folders().entries(), QStringList{tree.folder("B")});
         QVERIFY(s.core().lists().isRebuilding());
-        QVERIFY(s.idle());
+        QVERIFY(s.waitIdle());
         QCOMPARE(s.playList().entries(), QStringList{tree.path("B/b.mp3")});
     }
 
@@ -263,7 +259,7 @@ private slots:
         QVERIFY2(s.files().count() == 2, "the scan ended before the removals: make the tree larger");
         QCOMPARE(s.files().entries(), files);
         QCOMPARE(s.folders().entries(), QStringList({tree.folder("A"), tree.folder("B")}));
-        QVERIFY(s.idle());
+        QVERIFY(s.waitIdle());
         QCOMPARE(s.files().count(), 2 + BigTree::FileCount);
     }
 

@@ -21,11 +21,6 @@ const QString Absent = QStringLiteral("<absent>");
 
 struct Session : ProgramFixture {
     QPushButton* button(const QString& name) { return window().findChild<QPushButton*>(name); }
-    // Waits until no scan or rebuild runs any more.
-    bool idle() {
-        return Testing::waitFor([this] { return !core().isBusy(); }, 30000);
-    }
-    QString stored(const char* key) const { return settings.read(QLatin1String(key), Absent); }
 };
 
 QStringList under(const FolderTree& tree, const QStringList& relative) {
@@ -58,7 +53,7 @@ private slots:
         p.click(p.button(button));
         QCOMPARE(p.prompts.fileDialogs.size() + p.prompts.folderDialogs.size(), 1);
         QCOMPARE(p.core().lists().isRebuilding(), rebuilds);
-        QVERIFY(p.idle());
+        QVERIFY(p.waitIdle());
         QVERIFY(p.files().isEmpty());
         QVERIFY(p.folders().isEmpty());
         QCOMPARE(p.stored(SettingsKeys::LastFolder), Absent);
@@ -88,7 +83,7 @@ private slots:
                  QStringList(
                      {"Add File(s) - Hold Ctrl or Shift to select multiple files", "", "MP3 Files (*.mp3)"}));
         QVERIFY(p.core().lists().isRebuilding());
-        QVERIFY(p.idle());
+        QVERIFY(p.waitIdle());
         QCOMPARE(p.files().entries(), QStringList{tree.path("there.mp3")} + added);
         QCOMPARE(p.playList().entries(), p.files().entries());
     }
@@ -106,7 +101,7 @@ private slots:
         // The folder is remembered as soon as it is chosen; the scan runs on.
         QCOMPARE(p.stored(SettingsKeys::LastFolder), tree.path("M"));
         QVERIFY(p.core().isBusy());
-        QVERIFY(p.idle());
+        QVERIFY(p.waitIdle());
 
         const QStringList expected =
             under(tree, {"M/a.MP3", "M/b.mp3", "M/X/d.mp3", "M/Y/e.mp3", "M/X/Z/f.mp3"});
@@ -132,7 +127,7 @@ private slots:
         p.prompts.folderAnswers.enqueue(tree.path("M"));
         p.click(p.window().PushButton15);
         p.click(p.window().PushButton15);
-        QVERIFY(p.idle());
+        QVERIFY(p.waitIdle());
         QCOMPARE(p.folders().entries(), QStringList({tree.folder("M"), tree.folder("M")}));
         QCOMPARE(p.playList().entries(), under(tree, {"M/a.mp3", "M/a.mp3"}));
         QCOMPARE(p.prompts.folderDialogs.value(0), QStringList({FolderTitle, ""}));
@@ -150,7 +145,7 @@ private slots:
         p.prompts.folderAnswers.enqueue(tree.path("M"));
         p.click(p.window().PushButton21);
         QCOMPARE(p.prompts.folderDialogs.value(0), QStringList({FolderTitle, tree.root()}));
-        QVERIFY(p.idle());
+        QVERIFY(p.waitIdle());
         QCOMPARE(p.folders().entries(), QStringList({tree.folder("M"), tree.folder("M/R"), tree.folder("M/S"),
                                                      tree.folder("M/S/T")}));
         // Each listed folder is scanned with its sub-folders: the deeper files come more than once.
@@ -168,12 +163,12 @@ private slots:
         QVERIFY(p.start());
         QCOMPARE(p.playList().entries(), under(tree, {"x.mp3", "M/a.mp3"}));
         p.click(p.window().PushButton11);
-        QVERIFY(p.idle());
+        QVERIFY(p.waitIdle());
         QVERIFY(p.files().isEmpty());
         QCOMPARE(p.folders().entries(), QStringList{tree.folder("M")});
         QCOMPARE(p.playList().entries(), under(tree, {"M/a.mp3"}));
         p.click(p.window().PushButton10);
-        QVERIFY(p.idle());
+        QVERIFY(p.waitIdle());
         QVERIFY(p.folders().isEmpty());
         QVERIFY(p.playList().isEmpty());
     }
@@ -194,7 +189,7 @@ private slots:
         QVERIFY(p.start(program.root()));
         p.click(p.window().PushButton3);
         QVERIFY(p.core().lists().isRebuilding());
-        QVERIFY(p.idle());
+        QVERIFY(p.waitIdle());
         QCOMPARE(p.prompts.boxes.size(), 1);
         if (damaged) {
             QVERIFY(p.files().isEmpty());
@@ -211,7 +206,7 @@ private slots:
         QCOMPARE(p.playList().entries(), samples);
         // A second press adds nothing that is there already.
         p.click(p.window().PushButton3);
-        QVERIFY(p.idle());
+        QVERIFY(p.waitIdle());
         QCOMPARE(p.files().entries(), samples);
     }
 
@@ -260,7 +255,7 @@ private slots:
         if (!listed.isEmpty()) {
             QVERIFY(Testing::waitFor([&] { return !list.isEmpty(); }, 20000));
         }
-        QVERIFY(p.idle());
+        QVERIFY(p.waitIdle());
         QCOMPARE(list.entries(), under(tree, listed));
         QVERIFY(other.isEmpty());
         QCOMPARE(p.playList().entries(), under(tree, played));
@@ -295,7 +290,7 @@ private slots:
         p.doubleClickEntry(p.window().ListView1, 1);
         QCOMPARE(p.files().entries(), tone);
 
-        QVERIFY(p.idle());
+        QVERIFY(p.waitIdle());
         QCOMPARE(p.files().count(), 1 + BigTree::FileCount);
         QCOMPARE(p.files().text(1), tone.first());
         QCOMPARE(p.files().text(2), tree.path("Big/g1/f1/t1.mp3"));

@@ -97,6 +97,15 @@ struct ProgramFixture {
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, row.center());
     }
 
+    // Waits until no scan, rebuild or reading of the lists runs any more.
+    bool waitIdle(int limitMs = 30000) {
+        return waitFor([&] { return !core().isBusy(); }, limitMs);
+    }
+    // The stored text of a setting, or "<absent>".
+    QString stored(const char* key) const {
+        return settings.read(QLatin1String(key), QStringLiteral("<absent>"));
+    }
+
     // The file heard now (its name), empty when none.
     QString heard() { return QFileInfo(audition().heardPath()).fileName(); }
     bool waitHeard(const QString& name, int limitMs = 10000) {
