@@ -8,8 +8,10 @@
 #include "ui/listinteraction.h"
 
 #include <QDir>
+#include <QImage>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,6 +142,31 @@ private slots:
         QCOMPARE(s.files().selectedPosition(), qsizetype(1));
     }
 
+    void dragPointer_data() {
+        QTest::addColumn<bool>("withIcon");
+        QTest::addColumn<int>("shape");
+        QTest::newRow("drag.ico beside the program") << true << int(Qt::BitmapCursor);
+        QTest::newRow("without it, the system's move pointer") << false << int(Qt::DragMoveCursor);
+    }
+    void dragPointer() {
+        QFETCH(bool, withIcon);
+        QFETCH(int, shape);
+        QTemporaryDir program;
+        if (withIcon) {
+            QImage icon(32, 32, QImage::Format_ARGB32);
+            icon.fill(Qt::red);
+            QVERIFY(icon.save(program.filePath(QStringLiteral("drag.ico")), "ICO"));
+        }
+        Session s;
+        s.storeSession(m_numbered);
+        QVERIFY(s.start(program.path()));
+        s.press(s.fileList(), 2);
+        QCOMPARE(int(s.fileList().viewport()->cursor().shape()), shape);
+        s.release(s.fileList(), 2);
+        QCOMPARE(s.fileList().viewport()->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(s.prompts.boxes.isEmpty());
+    }
+
     void scrollRule_data() {
         QTest::addColumn<int>("screenRow");
         QTest::addColumn<int>("target");
@@ -160,6 +187,56 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, revealed);
         QCOMPARE(ListInteraction::entryToReveal(screenRow, target, count), qsizetype(revealed));
+    }
+
+    // The rule at work in the list: a swap with the pointer high or low on the screen brings the
+    // entry above or below the target into view.
+    void dragScrolls_data() {
+        QTest::addColumn<int>("screenRow");
+        QTest::addColumn<int>("top");      // entry shown at the top before the drag
+        QTest::addColumn<int>("pressed");  // offset from the top entry
+        QTest::addColumn<int>("target");   // offset from the top entry; -1: the last visible one
+        QTest::addColumn<int>("revealed"); // offset from the target of the entry scrolled into view; 0: none
+        QTest::newRow("row 304: the entry above") << 304 << 10 << 1 << 0 << -1;
+        QTest::newRow("row 305: none") << 305 << 10 << 1 << 0 << 0;
+        QTest::newRow("row 365: the entry below") << 365 << 10 << 0 << -1 << 1;
+    }
+    void dragScrolls() {
+        QFETCH(int, screenRow);
+        QFETCH(int, top);
+        QFETCH(int, pressed);
+        QFETCH(int, target);
+        QFETCH(int, revealed);
+        // Forty files, left unplayed: the drag never ends in a click here.
+        FolderTree folder;
+        QStringList names;
+        QStringList stored;
+        for (int i = 1; i <= 40; ++i) {
+            names.append(QStringLiteral("%1.mp3").arg(i));
+            stored.append(folder.path(names.last()));
+        }
+        QVERIFY(folder.make(names));
+        Session s;
+        QVERIFY(s.startInOrder(stored));
+        EntryListView& view = s.fileList();
+        const int rowHeight = view.visualRect(view.model()->index(0, 0)).height();
+        const int visible = view.viewport()->height() / rowHeight;
+        view.scrollTo(view.model()->index(top - 1, 0), QAbstractItemView::PositionAtTop);
+        const int targetPosition = target >= 0 ? top + target : top + visible - 1;
+        QCursor::setPos(100, screenRow);
+        QCOMPARE(QCursor::pos().y(), screenRow);
+
+        const int scrolledBefore = view.verticalScrollBar()->value();
+        s.press(view, top + pressed);
+        s.moveTo(view, targetPosition);
+        QCOMPARE(s.files().selectedPosition(), qsizetype(targetPosition));
+        if (revealed == 0) {
+            QCOMPARE(view.verticalScrollBar()->value(), scrolledBefore);
+        } else {
+            const QRect shown = view.visualRect(view.model()->index(targetPosition + revealed - 1, 0));
+            QVERIFY(view.viewport()->rect().contains(shown));
+            QVERIFY(view.verticalScrollBar()->value() != scrolledBefore);
+        }
     }
 
     void aClickStartsThatEntryAndStopsWhenPlaying() {
