@@ -1,44 +1,45 @@
-// The main window from start-up to close, with real settings files and real folders.
+// The main window from start-up to close: its controls, the steps of start-up and what they
+// report, the lists restored from and written back to real settings files, and a close that
+// comes while start-up still reads the lists.
 
-#include "app/form1.h"
-#include "core/settingsstore.h"
-#include "core/lists/entrylistmodel.h"
 #include "core/lists/listformats.h"
-#include "support/formwindow.h"
-#include "support/recordingprompts.h"
-#include "support/recordingurlopener.h"
+#include "support/foldertree.h"
+#include "support/programfixture.h"
 
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <QTreeView>
 
-#include "playlist/entrylistview.h"
-
-#include <memory>
+#include <cmath>
 
 using namespace Brindlecue;
-using Testing::RecordingPrompts;
-using Testing::RecordingUrlOpener;
+using Testing::FolderTree;
+using Testing::ProgramFixture;
 
 namespace {
 
-using Window = Testing::FormWindow;
+const QString Absent = QStringLiteral("<absent>");
 
-void write(const char* key, const QString& text) {
-    SettingsStore().write(QLatin1String(key), text);
+int pixels(int twips) {
+    return static_cast<int>(std::lround(twips / 15.0));
 }
 
-void touch(const QString& path) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+QString caption(const QWidget* control) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        return button->text();
+    }
+    if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
+        return frame->title();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        return label->text();
+    }
+    return control->accessibleName();
 }
 
 } // namespace
@@ -47,35 +48,85 @@ class TestForm1 : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QFile::remove(SettingsStore::defaultFilePath()); }
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QList<int>>("twips"); // left, top, width, height in its container
+        const auto row = [](const char* name, const char* caption, QList<int> twips) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption) << twips;
+        };
+        row("ListView1", "MP3 File(s)", {120, 120, 7800, 1335});
+        row("PushButton5", "Add MP3 File(s)", {120, 1550, 3840, 405});
+        row("PushButton2", "Add All MP3 File(s) In Folder", {4080, 1550, 3840, 405});
+        row("PushButton11", "Clear List", {120, 2060, 3840, 405});
+        row("PushButton3", "Load Sample/Example Files", {4080, 2060, 3840, 405});
+        row("ListView3", "MP3 Folder(s)", {120, 2560, 7800, 1335});
+        row("PushButton15", "Add Folder(s)", {120, 3990, 3840, 405});
+        row("PushButton21", "Add All Subfolders In Folder", {4080, 3990, 3840, 405});
+        row("PushButton10", "Clear List", {120, 4500, 3840, 405});
+        row("PushButton9", "Help", {4080, 4500, 3840, 405});
+        row("Frame1", "Random Option", {8040, 0, 7800, 705});
+        row("Option1", "Play randomly", {240, 300, 1695, 255});
+        row("Option2", "Play in order", {2280, 300, 1695, 255});
+        row("Frame4", "How many seconds of the intro would you like to play before next song",
+            {8040, 750, 7800, 800});
+        row("Text1", "How many seconds of the intro would you like to play before next song",
+            {240, 300, 7320, 345});
+        row("Frame3", "Volume Level = 50", {8040, 1580, 7800, 795});
+        row("Slider1", "Volume", {540, 300, 6555, 315});
+        row("Label2", "Min.", {150, 360, 375, 195});
+        row("Label3", "Max.", {7170, 345, 405, 225});
+        row("PushButton1", "Start Playing (Ctrl+Shift+X)", {8040, 2460, 7800, 405});
+        row("PushButton4", "Pause (Ctrl+Shift+C)", {8040, 2970, 7800, 405});
+        row("PushButton6", "Previous MP3 (Ctrl+Shift+Z)", {8040, 3480, 7800, 405});
+        row("PushButton7", "Next MP3 (Ctrl+Shift+B)", {8040, 3990, 7800, 405});
+        row("PushButton8", "Delete Playing MP3 File To Recycling Bin", {8040, 4500, 7800, 405});
+    }
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QList<int>, twips);
+        ProgramFixture s;
+        QVERIFY(s.start());
+        const QWidget* control = s.window().findChild<QWidget*>(name);
+        QVERIFY(control != nullptr);
+        QCOMPARE(::caption(control), caption);
+        QCOMPARE(control->geometry(),
+                 QRect(pixels(twips[0]), pixels(twips[1]), pixels(twips[2]), pixels(twips[3])));
+        QVERIFY(control->isVisible());
+        const QFont font = control->font();
+        QCOMPARE(font.family(), QStringLiteral("Arial"));
+        QVERIFY(font.bold());
+        QCOMPARE(font.pointSizeF(), name.startsWith(QLatin1String("PushButton")) ? 11.25 : 9.0);
+    }
 
     void firstStartShowsTheDefaults() {
-        Window w;
-        QCOMPARE(w.form->windowTitle(), QStringLiteral("Brindlecue"));
-        QCOMPARE(w.form->width(), 1064);
-        QVERIFY(w.form->height() >= 334);
-        QVERIFY(w.form->Option1->isChecked());
-        QVERIFY(!w.form->Option2->isChecked());
-        QCOMPARE(w.form->Slider1->value(), 50);
-        QCOMPARE(w.form->Frame3->title(), QStringLiteral("Volume Level = 50"));
-        QCOMPARE(w.form->Text1->text(), QStringLiteral("10"));
-        QCOMPARE(w.form->ListView1->count(), 0);
-        QCOMPARE(w.form->ListView3->count(), 0);
-        QCOMPARE(w.form->ListView1->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+        ProgramFixture s;
+        QVERIFY(s.start());
+        Form1& w = s.window();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Brindlecue"));
+        QCOMPARE(w.width(), pixels(15960));
+        QVERIFY(w.height() >= pixels(5010));
+        QVERIFY(w.StatusLine->geometry().top() >= pixels(5010));
+        QVERIFY(w.Option1->isChecked());
+        QVERIFY(!w.Option2->isChecked());
+        QCOMPARE(w.Slider1->value(), 50);
+        QCOMPARE(w.Text1->text(), QStringLiteral("10"));
+        QVERIFY(s.files().isEmpty());
+        QVERIFY(s.folders().isEmpty());
+        QCOMPARE(w.ListView1->model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("MP3 File(s)"));
-        QCOMPARE(w.form->ListView3->columnCount(), 2);
-        QCOMPARE(w.form->ListView3View->header()->sectionSize(0), 453);
-        QCOMPARE(w.form->ListView3View->header()->sectionSize(1), 1);
-        QVERIFY(w.form->KeepSelection);
-        QVERIFY(w.form->Timer1->isActive());
-        QCOMPARE(w.form->Timer1->interval(), 10);
-        QVERIFY(w.prompts.boxes.isEmpty());
-        // The handlers run by start-up store the options and the intro length again; the volume is not
-        // stored.
-        QCOMPARE(w.stored(SettingsKeys::Option1), QStringLiteral("1"));
-        QCOMPARE(w.stored(SettingsKeys::Option2), QStringLiteral("0"));
-        QCOMPARE(w.stored(SettingsKeys::Text1), QStringLiteral("10"));
-        QCOMPARE(w.stored(SettingsKeys::VolumeLevel), QStringLiteral("<absent>"));
+        QCOMPARE(w.ListView1->header()->sectionSize(0), pixels(6500));
+        QCOMPARE(w.ListView3->model()->columnCount(), 2);
+        QCOMPARE(w.ListView3->header()->sectionSize(0), pixels(6800));
+        QCOMPARE(w.ListView3->header()->sectionSize(1), 1);
+        QCOMPARE(w.MousePointer(), 0);
+        QVERIFY(s.prompts.boxes.isEmpty());
+        // Start-up stores the options and the intro length it shows; the volume only once it is moved.
+        QCOMPARE(s.stored(SettingsKeys::Option1), QStringLiteral("1"));
+        QCOMPARE(s.stored(SettingsKeys::Option2), QStringLiteral("0"));
+        QCOMPARE(s.stored(SettingsKeys::Text1), QStringLiteral("10"));
+        QCOMPARE(s.stored(SettingsKeys::VolumeLevel), Absent);
     }
 
     void storedOptionsAndVolume_data() {
@@ -113,116 +164,140 @@ private slots:
         QFETCH(bool, inOrder);
         QFETCH(int, slider);
         QFETCH(int, reportedStep);
-        write(SettingsKeys::Option1, option1);
-        write(SettingsKeys::Option2, option2);
-        write(SettingsKeys::VolumeLevel, volume);
-
-        Window w;
-        QCOMPARE(w.form->Option1->isChecked(), randomly);
-        QCOMPARE(w.form->Option2->isChecked(), inOrder);
-        QCOMPARE(w.form->Slider1->value(), slider);
-        QCOMPARE(w.form->Frame3->title(), QStringLiteral("Volume Level = %1").arg(slider));
-        QCOMPARE(w.form->Text1->text(), QStringLiteral("10"));
+        FolderTree tree;
+        QVERIFY(tree.make({"kept.mp3", "F/"}));
+        ProgramFixture s;
+        s.storeSession({tree.path("kept.mp3")}, {tree.folder("F")},
+                       {{SettingsKeys::Option1, option1},
+                        {SettingsKeys::Option2, option2},
+                        {SettingsKeys::VolumeLevel, volume}});
+        // Start-up goes on after a failed step: the lists come in and the play list is built.
+        QVERIFY(s.start());
+        QCOMPARE(s.window().Option1->isChecked(), randomly);
+        QCOMPARE(s.window().Option2->isChecked(), inOrder);
+        QCOMPARE(s.window().Slider1->value(), slider);
+        QCOMPARE(s.window().Frame3->title(), QStringLiteral("Volume Level = %1").arg(slider));
+        QCOMPARE(s.window().Text1->text(), QStringLiteral("10"));
+        QCOMPARE(s.files().entries(), QStringList{tree.path("kept.mp3")});
+        QCOMPARE(s.playList().entries(), QStringList{tree.path("kept.mp3")});
         if (reportedStep == 0) {
-            QVERIFY(w.prompts.boxes.isEmpty());
+            QVERIFY(s.prompts.boxes.isEmpty());
             return;
         }
-        QCOMPARE(w.prompts.boxes.size(), 1);
-        QCOMPARE(w.prompts.boxes[0].title, QStringLiteral("Application Error"));
-        const QString text = w.prompts.boxes[0].text;
-        QVERIFY(text.startsWith(QStringLiteral("Type mismatch")));
-        QVERIFY(text.endsWith(
-            QStringLiteral("\r\nin Cuereel2021/08/31.Form1.Form_Load at line %1\r\r"
-                           "Please email screenshot of this message to support@brindlecue.example")
-                .arg(reportedStep)));
+        QCOMPARE(s.prompts.boxes.size(), 1);
+        QCOMPARE(s.prompts.boxes[0].title, QStringLiteral("Application Error"));
+        const QString text = s.prompts.boxes[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("Type mismatch")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\r\nin Cuereel2021/08/31.Form1.Form_Load at line %1\r\r"
+                                              "Please email screenshot of this message to "
+                                              "support@brindlecue.example")
+                                   .arg(reportedStep)),
+                 qPrintable(text));
     }
 
     void userChangesAreStoredAtOnce() {
-        Window w;
-        w.form->Option2->click();
-        QCOMPARE(w.stored(SettingsKeys::Option1), QStringLiteral("0"));
-        QCOMPARE(w.stored(SettingsKeys::Option2), QStringLiteral("1"));
-        w.form->Slider1->setValue(37);
-        QCOMPARE(w.stored(SettingsKeys::VolumeLevel), QStringLiteral("37"));
-        QCOMPARE(w.form->Frame3->title(), QStringLiteral("Volume Level = 37"));
-        w.form->Text1->setText(QStringLiteral("1x"));
-        QCOMPARE(w.stored(SettingsKeys::Text1), QStringLiteral("1x"));
+        ProgramFixture s;
+        QVERIFY(s.start());
+        Form1& w = s.window();
+        s.click(w.Option2);
+        QCOMPARE(s.stored(SettingsKeys::Option1), QStringLiteral("0"));
+        QCOMPARE(s.stored(SettingsKeys::Option2), QStringLiteral("1"));
+        QTest::keyClick(w.Slider1, Qt::Key_End);
+        QTest::keyClick(w.Slider1, Qt::Key_PageDown);
+        QCOMPARE(w.Slider1->value(), 90);
+        QCOMPARE(s.stored(SettingsKeys::VolumeLevel), QStringLiteral("90"));
+        QCOMPARE(w.Frame3->title(), QStringLiteral("Volume Level = 90"));
+        w.Text1->selectAll();
+        QTest::keyClicks(w.Text1, QStringLiteral("1x"));
+        QCOMPARE(s.stored(SettingsKeys::Text1), QStringLiteral("1x"));
+        QVERIFY(s.prompts.boxes.isEmpty());
     }
 
-    // Odd paths go through restore, close and restore again unchanged; missing files
-    // and blank pieces are dropped, a path that is now a folder and duplicates are kept.
+    // Odd paths go through restore, close and restore again unchanged; missing files and blank
+    // pieces are dropped, a path that is now a folder and duplicates are kept; folders are kept
+    // whether they exist or not.
     void listsSurviveCloseAndRestart() {
-        QTemporaryDir dir;
+        FolderTree tree;
         const QStringList kept{
-            dir.filePath(QStringLiteral("with spaces.mp3")),
-            dir.filePath(QStringLiteral("  leading and trailing.mp3  ")),
-            dir.filePath(QStringLiteral("semi;colon.mp3")),
-            dir.filePath(QStringLiteral("pipe|bar.mp3")),
-            dir.filePath(QStringLiteral("Ünïcødé 曲.mp3")),
-            dir.filePath(QStringLiteral("new\nline.mp3")),
-            dir.filePath(QStringLiteral("now a folder.mp3")),
+            tree.path("with spaces.mp3"),  tree.path("  leading and trailing.mp3  "),
+            tree.path("semi;colon.mp3"),   tree.path("pipe|bar.mp3"),
+            tree.path("Ünïcødé 曲.mp3"),   tree.path("new\nline.mp3"),
+            tree.path("now a folder.mp3"),
         };
-        for (const QString& path : kept.first(6)) {
-            touch(path);
-        }
-        QVERIFY(QDir().mkpath(kept.last()));
-        const QString missing = dir.filePath(QStringLiteral("missing.mp3"));
-        const QString storedFiles =
-            ListFormats::joinFiles({kept[0], QStringLiteral("   "), missing, kept[1], kept[2], QString(),
-                                    kept[3], kept[4], kept[5], kept[6], kept[0]});
-        write(SettingsKeys::Files, storedFiles);
-        const QString folderWithSemicolon = dir.filePath(QStringLiteral("x;y")) + QLatin1Char('/');
-        QVERIFY(QDir().mkpath(folderWithSemicolon));
-        const QStringList folders{QStringLiteral("/does/not/exist/"), folderWithSemicolon,
+        QVERIFY(tree.make({"with spaces.mp3", "  leading and trailing.mp3  ", "semi;colon.mp3",
+                           "pipe|bar.mp3", "Ünïcødé 曲.mp3", "new\nline.mp3", "now a folder.mp3/", "x;y/"}));
+        const QString missing = tree.path("missing.mp3");
+        const QStringList folders{QStringLiteral("/does/not/exist/"), tree.folder("x;y"),
                                   QStringLiteral(" /sp/ ")};
-        write(SettingsKeys::ListView3, ListFormats::joinFolders(folders) + QStringLiteral(" ;"));
-
+        ProgramFixture s;
+        s.settings.write(QLatin1String(SettingsKeys::Files),
+                         ListFormats::joinFiles({kept[0], QStringLiteral("   "), missing, kept[1], kept[2],
+                                                 QString(), kept[3], kept[4], kept[5], kept[6], kept[0]}));
+        s.settings.write(QLatin1String(SettingsKeys::ListView3),
+                         ListFormats::joinFolders(folders) + QStringLiteral(" ;"));
         const QStringList expectedFiles = kept + QStringList{kept[0]};
-        {
-            Window w;
-            QCOMPARE(w.form->ListView1->entries(), expectedFiles);
-            QCOMPARE(w.form->ListView3->entries(), folders);
-            QVERIFY(w.prompts.boxes.isEmpty());
-            w.form->close();
-        }
-        QCOMPARE(SettingsStore().read(QLatin1String(SettingsKeys::Files), QString()),
-                 ListFormats::joinFiles(expectedFiles));
-        QCOMPARE(SettingsStore().read(QLatin1String(SettingsKeys::ListView3), QString()),
-                 ListFormats::joinFolders(folders));
-        Window again;
-        QCOMPARE(again.form->ListView1->entries(), expectedFiles);
-        QCOMPARE(again.form->ListView3->entries(), folders);
+        QVERIFY(s.start());
+        QCOMPARE(s.files().entries(), expectedFiles);
+        QCOMPARE(s.folders().entries(), folders);
+        QVERIFY(s.prompts.boxes.isEmpty());
+
+        QVERIFY(s.window().close());
+        QVERIFY(s.core().isClosing());
+        QCOMPARE(s.stored(SettingsKeys::Files), ListFormats::joinFiles(expectedFiles));
+        QCOMPARE(s.stored(SettingsKeys::ListView3), ListFormats::joinFolders(folders));
+        s.program.reset();
+        QVERIFY(s.start());
+        QCOMPARE(s.files().entries(), expectedFiles);
+        QCOMPARE(s.folders().entries(), folders);
     }
 
     void closingWithEmptyListsStoresEmptyTexts() {
-        QTemporaryDir dir;
-        touch(dir.filePath(QStringLiteral("a.mp3")));
-        write(SettingsKeys::Files, ListFormats::joinFiles({dir.filePath(QStringLiteral("a.mp3"))}));
-        write(SettingsKeys::ListView3, QStringLiteral("/m/;"));
-        {
-            Window w;
-            QCOMPARE(w.form->ListView1->count(), 1);
-            w.form->ListView1->clear();
-            w.form->ListView3->clear();
-            QVERIFY(w.form->close());
-            QVERIFY(!w.form->Timer1->isActive());
-        }
-        QCOMPARE(SettingsStore().read(QLatin1String(SettingsKeys::Files), QStringLiteral("<absent>")),
-                 QString());
-        QCOMPARE(SettingsStore().read(QLatin1String(SettingsKeys::ListView3), QStringLiteral("<absent>")),
-                 QString());
-        Window again;
-        QCOMPARE(again.form->ListView1->count(), 0);
-        QCOMPARE(again.form->ListView3->count(), 0);
+        FolderTree tree;
+        QVERIFY(tree.make({"a.mp3"}));
+        ProgramFixture s;
+        s.storeSession({tree.path("a.mp3")}, {QStringLiteral("/m/")});
+        QVERIFY(s.start());
+        QCOMPARE(s.files().count(), 1);
+        s.click(s.window().PushButton11);
+        s.click(s.window().PushButton10);
+        QVERIFY(s.waitIdle());
+        QVERIFY(s.window().close());
+        QCOMPARE(s.stored(SettingsKeys::Files), QString());
+        QCOMPARE(s.stored(SettingsKeys::ListView3), QString());
+        s.program.reset();
+        QVERIFY(s.start());
+        QVERIFY(s.files().isEmpty());
+        QVERIFY(s.folders().isEmpty());
     }
 
-    void closeRunsPendingEventsBeforeSaving() {
-        Window w;
-        QTimer::singleShot(0, w.form.get(),
-                           [&w] { w.form->ListView1->add(QStringLiteral("/added/late.mp3")); });
-        QVERIFY(w.form->close());
-        QCOMPARE(SettingsStore().read(QLatin1String(SettingsKeys::Files), QString()),
-                 QStringLiteral("/added/late.mp3||MySeparator12||"));
+    // A close that comes before the stored lists are in ends the program and leaves the stored
+    // lists as they were; the next session's close saves its lists.
+    void aCloseDuringStartUpKeepsTheStoredLists() {
+        FolderTree tree;
+        QVERIFY(tree.make({"a.mp3", "F/"}));
+        ProgramFixture s;
+        s.storeSession({tree.path("a.mp3"), tree.path("gone.mp3")}, {tree.folder("F")});
+        const QString storedFiles = s.stored(SettingsKeys::Files);
+        const QString storedFolders = s.stored(SettingsKeys::ListView3);
+        s.build();
+        s.program->start();
+        // The lists are read on a worker; they come in from the event loop, which has not run yet.
+        QVERIFY(!s.core().listsLoaded());
+        QVERIFY(s.window().close());
+        QVERIFY(s.core().isClosing());
+        QVERIFY(!s.window().isVisible());
+        QTest::qWait(200);
+        QVERIFY(s.files().isEmpty());
+        QCOMPARE(s.stored(SettingsKeys::Files), storedFiles);
+        QCOMPARE(s.stored(SettingsKeys::ListView3), storedFolders);
+
+        s.program.reset();
+        QVERIFY(s.start());
+        QCOMPARE(s.files().entries(), QStringList{tree.path("a.mp3")});
+        QVERIFY(s.window().close());
+        QCOMPARE(s.stored(SettingsKeys::Files), ListFormats::joinFiles({tree.path("a.mp3")}));
+        QCOMPARE(s.stored(SettingsKeys::ListView3), storedFolders);
+        QVERIFY(s.prompts.boxes.isEmpty());
     }
 };
 

@@ -36,7 +36,17 @@ private slots:
         QCOMPARE(install.exitCode(), 0);
 
         QVERIFY(QFileInfo(prefix.filePath(QStringLiteral("bin/brindlecue"))).isExecutable());
-        QVERIFY(QFileInfo(prefix.filePath(QStringLiteral("share/brindlecue"))).isDir());
+        // The installed program finds its data folder, with everything it looks for there.
+        const QString data = ApplicationFolder::locate(prefix.filePath(QStringLiteral("bin")));
+        QCOMPARE(data, prefix.filePath(QStringLiteral("share/brindlecue")));
+        for (const char* name : {"HAND-M.CUR", "drag.ico", "brindlecue.png", "x/o.cjs"}) {
+            QVERIFY2(QFileInfo(data + QLatin1Char('/') + QLatin1String(name)).isFile(), name);
+        }
+        QVERIFY(!QDir(data + QStringLiteral("/Samples"))
+                     .entryList({QStringLiteral("*.mp3")}, QDir::Files)
+                     .isEmpty());
+        QVERIFY(QFileInfo(prefix.filePath(QStringLiteral("share/icons/hicolor/256x256/apps/brindlecue.png")))
+                    .isFile());
         const QString desktopFile = prefix.filePath(QStringLiteral("share/applications/%1.desktop")
                                                         .arg(QLatin1String(InstallLayout::DesktopFileName)));
         QVERIFY2(QFile::exists(desktopFile), qPrintable(desktopFile));

@@ -1,18 +1,104 @@
-// The play-list rebuild: its order and rules, and a rebuild asked for while one runs.
+// The play-list rebuild: its order and rules on real folder trees, the play list while a
+// rebuild runs, a rebuild asked for while one runs, and failures inside it.
 
+#include "core/commandqueue.h"
+#include "core/errorreport.h"
+#include "core/lists/backgroundjobs.h"
+#include "core/lists/playlist.h"
+#include "core/messenger.h"
 #include "support/foldertree.h"
-#include "support/testwindow.h"
+#include "support/programfixture.h"
+#include "support/recordingprompts.h"
 
-#include <QLabel>
-#include <QThread>
-#include <QTimer>
-
-#include <algorithm>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Brindlecue;
 using Testing::FolderTree;
-using Testing::TestWindow;
+using Testing::ProgramFixture;
+using Testing::RecordingPrompts;
+
+namespace {
+
+// The lists and their rebuild on worker threads, with the error report shown through the
+// prompts recorder.
+struct Rebuilds {
+    RecordingPrompts prompts;
+    Messenger messenger{prompts};
+    ErrorReport report{messenger};
+    CommandQueue commands{messenger};
+    BackgroundJobs jobs{commands, report};
+    Playlist lists{jobs};
+
+    // Asks for a rebuild and waits until the play list holds its result.
+    bool rebuild() {
+        QSignalSpy done(&lists, &Playlist::rebuilt);
+        lists.CorrelateListviewsWrapper();
+        return done.wait(20000);
+    }
+    QStringList playList() const { return lists.playList().entries(); }
+};
+
+// A folder nested so deep under `root` that its path is just short enough to open, with files
+// made relative to it (their full paths may be longer than the system takes in one piece).
+// Removed the same way, level by level, when it goes.
+class DeepFolder {
+public:
+    explicit DeepFolder(const QString& root)
+        : m_path(root) {
+        while (m_path.size() < 3900) {
+            m_path += QLatin1Char('/') + Level;
+            ++m_levels;
+        }
+        m_made = QDir().mkpath(m_path);
+    }
+    ~DeepFolder() {
+        QList<int> folders{::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        for (const QByteArray& name : std::as_const(m_files)) {
+            ::unlinkat(folders.last(), name.constData(), 0);
+        }
+        ::close(folders.last());
+        QString parent = m_path;
+        for (int level = 0; level < m_levels; ++level) {
+            parent.chop(Level.size() + 1);
+            const int fd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::unlinkat(fd, QFile::encodeName(Level).constData(), AT_REMOVEDIR);
+            ::close(fd);
+        }
+    }
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+
+    bool made() const { return m_made; }
+    const QString& path() const { return m_path; }
+
+    bool makeFile(const QByteArray& name) {
+        const int folder = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) {
+            return false;
+        }
+        const int file = ::openat(folder, name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        const bool made = file >= 0 && ::close(file) == 0;
+        ::close(folder);
+        if (made) {
+            m_files.append(name);
+        }
+        return made;
+    }
+
+private:
+    inline static const QString Level = QString(200, QLatin1Char('d'));
+    QString m_path;
+    int m_levels = 0;
+    bool m_made = false;
+    QList<QByteArray> m_files;
+};
+
+} // namespace
 
 class TestListCorrelation : public QObject {
     Q_OBJECT
@@ -22,21 +108,20 @@ private slots:
         FolderTree tree;
         QVERIFY(tree.make({"F/b.mp3", "F/a.mp3", "F/~temp.mp3", "F/C.MP3", "F/d.wav", "F/.hidden.mp3",
                            "F/sub/e.mp3", "F/sub/deeper/f.mp3", "F/sub2/g.mp3", "F/.git/h.mp3", "G/x.mp3"}));
-        TestWindow w;
-        w.form->ListView1->addAll({QStringLiteral("/gone/song.mp3"), tree.path("G/x.mp3")});
-        w.form->ListView3->addAll({tree.folder("F"), tree.folder("G"), tree.folder("F")});
-        w.form->ListView2->add(QStringLiteral("stale entry"));
-        w.form->CorrelateListviewsWrapper();
+        Rebuilds r;
+        r.lists.files().addAll({QStringLiteral("/gone/song.mp3"), tree.path("G/x.mp3")});
+        r.lists.folders().addAll({tree.folder("F"), tree.folder("G"), tree.folder("F")});
+        QVERIFY(r.rebuild());
 
         const QStringList folderF = {tree.path("F/a.mp3"),      tree.path("F/b.mp3"),
                                      tree.path("F/C.MP3"),      tree.path("F/sub/e.mp3"),
                                      tree.path("F/sub2/g.mp3"), tree.path("F/sub/deeper/f.mp3")};
         // File-list entries unchanged and untested; a folder listed twice contributes twice.
-        QCOMPARE(w.playList(), QStringList({QStringLiteral("/gone/song.mp3"), tree.path("G/x.mp3")}) +
+        QCOMPARE(r.playList(), QStringList({QStringLiteral("/gone/song.mp3"), tree.path("G/x.mp3")}) +
                                    folderF + QStringList({tree.path("G/x.mp3")}) + folderF);
-        QCOMPARE(w.form->MousePointer(), 0);
-        QVERIFY(w.form->StatusLine->text().isEmpty());
-        QVERIFY(w.prompts.boxes.isEmpty());
+        QCOMPARE(r.lists.playList().selectedPosition(), qsizetype(1));
+        QVERIFY(!r.jobs.isBusy());
+        QVERIFY(r.prompts.boxes.isEmpty());
     }
 
     void oddFileNames() {
@@ -46,12 +131,13 @@ private slots:
         QVERIFY(tree.make({"O/a b ; c | d.mp3", "O/line\nbreak.mp3", "O/" + longName}));
         // A name the encoding cannot carry has no path that leads back to it: left out, quietly.
         QVERIFY(tree.makeRawFile("O/bad\xff.mp3"));
-        TestWindow w;
-        w.form->ListView3->add(tree.folder("O"));
-        w.form->CorrelateListviewsWrapper();
-        QCOMPARE(w.playList(), QStringList({tree.path("O/a b ; c | d.mp3"), tree.path("O/line\nbreak.mp3"),
+        Rebuilds r;
+        r.lists.folders().add(tree.folder("O"));
+        QVERIFY(r.rebuild());
+        QCOMPARE(r.playList(), QStringList({tree.path("O/a b ; c | d.mp3"), tree.path("O/line\nbreak.mp3"),
                                             tree.path("O/" + longName)}));
-        QVERIFY(w.prompts.boxes.isEmpty());
+        QVERIFY(r.prompts.boxes.isEmpty());
+        ::unlink((QFile::encodeName(tree.root()) + "/O/bad\xff.mp3").constData());
     }
 
     void foldersThatGiveNothing_data() {
@@ -64,67 +150,98 @@ private slots:
         QFETCH(QString, entry);
         FolderTree tree;
         QVERIFY(tree.make({"song.mp3"}));
-        TestWindow w;
-        w.form->ListView3->add(entry.isEmpty() ? entry : tree.path(entry));
-        w.form->CorrelateListviewsWrapper();
-        QVERIFY(w.playList().isEmpty());
-        QVERIFY(w.prompts.boxes.isEmpty());
-        QCOMPARE(w.form->MousePointer(), 0);
+        Rebuilds r;
+        r.lists.folders().add(entry.isEmpty() ? entry : tree.path(entry));
+        QVERIFY(r.rebuild());
+        QVERIFY(r.playList().isEmpty());
+        QCOMPARE(r.lists.playList().selectedPosition(), qsizetype(0));
+        QVERIFY(r.prompts.boxes.isEmpty());
+    }
+
+    // The play list is never half-built: it keeps its entries (and its current entry) while the
+    // rebuild runs, then takes the new ones in one go, with the first entry current.
+    void thePlayListKeepsItsEntriesUntilTheNewOnesAreReady() {
+        FolderTree tree;
+        QVERIFY(tree.make({"M/", "N/d.mp3"}));
+        ProgramFixture f;
+        const QStringList tones = Testing::makeTones(tree.path("M"), {"a", "b", "c"}, 30);
+        QVERIFY(!tones.isEmpty());
+        f.storeSession(tones, {}, {{SettingsKeys::Option1, "0"}, {SettingsKeys::Option2, "1"}});
+        QVERIFY(f.start());
+        QCOMPARE(f.playList().entries(), tones);
+        QCOMPARE(f.playList().selectedPosition(), qsizetype(1));
+
+        // Playing in order moves the current entry on.
+        f.click(f.window().PushButton1);
+        QVERIFY(f.waitHeard(QStringLiteral("a.mp3")));
+        f.click(f.window().PushButton7);
+        QVERIFY(f.waitHeard(QStringLiteral("b.mp3")));
+        QCOMPARE(f.playList().selectedPosition(), qsizetype(2));
+
+        QSignalSpy edits(&f.playList(), &EntryListModel::edited);
+        QSignalSpy rebuilt(&f.core().lists(), &Playlist::rebuilt);
+        f.prompts.folderAnswers.enqueue(tree.path("N"));
+        f.click(f.window().PushButton15); // Add Folder(s)
+        QVERIFY(f.core().lists().isRebuilding());
+        QCOMPARE(f.playList().entries(), tones);
+        QCOMPARE(f.playList().selectedPosition(), qsizetype(2));
+
+        QVERIFY(rebuilt.wait(20000));
+        QCOMPARE(f.playList().entries(), tones + QStringList{tree.path("N/d.mp3")});
+        QCOMPARE(edits.count(), 1);
+        QCOMPARE(f.playList().selectedPosition(), qsizetype(1));
+        QCOMPARE(f.playList().selectedBy(), EntryListModel::SelectedBy::Program);
+        QVERIFY(f.prompts.boxes.isEmpty());
     }
 
     void aRebuildAskedForDuringARebuildRunsOnceAfterIt() {
         FolderTree tree;
         QVERIFY(tree.make({"one/a.mp3", "one/sub/b.mp3", "two/c.mp3"}));
-        TestWindow w;
-        w.form->ListView3->add(tree.folder("one"));
-        bool busyInside = false;
-        QStringList playListInside;
-        // Runs while the first rebuild lets events run: a handler changes the lists and asks again.
-        QMetaObject::invokeMethod(
-            w.form.get(),
-            [&] {
-                w.form->ListView3->clear();
-                w.form->ListView3->add(tree.folder("two"));
-                w.form->CorrelateListviewsWrapper();
-                busyInside = w.form->isBusy();
-                playListInside = w.playList();
-            },
-            Qt::QueuedConnection);
-        w.form->CorrelateListviewsWrapper();
+        Rebuilds r;
+        r.lists.folders().add(tree.folder("one"));
+        QList<QStringList> results;
+        connect(&r.lists, &Playlist::rebuilt, this, [&] { results.append(r.playList()); });
 
-        // The request returned at once, without a nested rebuild emptying the list under the first one.
-        QVERIFY(busyInside);
-        QVERIFY(playListInside.isEmpty());
-        // The folder list shrank under the first rebuild: no error box; the second rebuild has the last word.
-        QVERIFY(w.prompts.boxes.isEmpty());
-        QCOMPARE(w.playList(), QStringList({tree.path("two/c.mp3")}));
-        QCOMPARE(w.form->MousePointer(), 0);
+        r.lists.CorrelateListviewsWrapper();
+        QVERIFY(r.lists.isRebuilding());
+        // The lists change under the running rebuild and a rebuild is asked for, twice.
+        r.lists.folders().clear();
+        r.lists.folders().add(tree.folder("two"));
+        r.lists.CorrelateListviewsWrapper();
+        r.lists.files().add(QStringLiteral("/x.mp3"));
+        r.lists.CorrelateListviewsWrapper();
+        QVERIFY(r.playList().isEmpty());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!r.lists.isRebuilding(), 20000);
+        // The first rebuild gives what the lists held when it began; the one after it has the last word.
+        QCOMPARE(results, QList<QStringList>({{tree.path("one/a.mp3"), tree.path("one/sub/b.mp3")},
+                                              {QStringLiteral("/x.mp3"), tree.path("two/c.mp3")}}));
+        QVERIFY(!r.jobs.isBusy());
+        QCOMPARE(r.playList(), QStringList({QStringLiteral("/x.mp3"), tree.path("two/c.mp3")}));
+        QVERIFY(r.prompts.boxes.isEmpty());
     }
 
-    void progressShowsOnTheStatusLine() {
+    // A hidden file whose full path is longer than the system takes: its attribute test fails.
+    // The failure is shown with the rebuild's path and step, and the rebuild goes on.
+    void aFailureInsideIsReportedAndTheRebuildGoesOn() {
         FolderTree tree;
-        QStringList files;
-        for (int i = 0; i < 40; ++i) {
-            files << QStringLiteral("F/%1/song.mp3").arg(i);
-        }
-        QVERIFY(tree.make(files));
-        TestWindow w;
-        w.form->ListView3->add(tree.folder("F"));
-        QStringList seen;
-        QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&] { seen << w.form->StatusLine->toolTip(); });
-        watcher.start(1);
-        // Slow the scan down enough for the status line to be updated (every 100 ms at most).
-        QTimer slower;
-        QObject::connect(&slower, &QTimer::timeout, [] { QThread::msleep(5); });
-        slower.start(0);
-        w.form->CorrelateListviewsWrapper();
-        QVERIFY2(std::any_of(seen.cbegin(), seen.cend(),
-                             [](const QString& text) {
-                                 return text.startsWith(QLatin1String("Scanning folders: "));
-                             }),
-                 qPrintable(seen.join(QLatin1Char('|'))));
-        QCOMPARE(w.playList().size(), 40);
+        QVERIFY(tree.make({"A/a.mp3"}));
+        DeepFolder deep(tree.root());
+        QVERIFY(deep.made());
+        QVERIFY(deep.makeFile("z.mp3"));
+        QVERIFY(deep.makeFile("." + QByteArray(240, 'h') + ".mp3"));
+
+        Rebuilds r;
+        r.lists.folders().addAll({deep.path() + QLatin1Char('/'), tree.folder("A")});
+        QVERIFY(r.rebuild());
+        QCOMPARE(r.playList(), QStringList({deep.path() + QStringLiteral("/z.mp3"), tree.path("A/a.mp3")}));
+        QTRY_COMPARE_WITH_TIMEOUT(r.prompts.boxes.size(), 1, 10000);
+        QCOMPARE(r.prompts.boxes[0].title, QStringLiteral("Application Error"));
+        const QString text = r.prompts.boxes[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("File not found: ")), qPrintable(text));
+        QVERIFY2(text.contains(
+                     QStringLiteral("\r\nin Cuereel2021/08/31.Main.CorrelateListviewsWrapper at line 142")),
+                 qPrintable(text));
     }
 };
 

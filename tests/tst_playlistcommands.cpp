@@ -1,28 +1,34 @@
-// The commands that add to and clear the lists, through the recorded dialogs.
+// The commands that fill and empty the lists, through the real window: its buttons clicked,
+// its dialogs answered through the prompts recorder, files and folders dropped on its lists.
 
+#include "support/bigtree.h"
+#include "support/drops.h"
 #include "support/foldertree.h"
-#include "support/testwindow.h"
+#include "support/programfixture.h"
 
 #include <QPushButton>
 #include <QTest>
 
 using namespace Brindlecue;
+using Testing::BigTree;
 using Testing::FolderTree;
-using Testing::TestWindow;
+using Testing::ProgramFixture;
 
 namespace {
 
-const QString Stale = QStringLiteral("stale play-list entry");
 const QString FolderTitle = QStringLiteral("Please select folder:");
+const QString Absent = QStringLiteral("<absent>");
 
-// A play list that only a rebuild empties, to see whether a command rebuilt it.
-void markPlayList(TestWindow& w) {
-    w.form->ListView2->clear();
-    w.form->ListView2->add(Stale);
-}
+struct Session : ProgramFixture {
+    QPushButton* button(const QString& name) { return window().findChild<QPushButton*>(name); }
+};
 
-bool rebuilt(const TestWindow& w) {
-    return !w.playList().contains(Stale);
+QStringList under(const FolderTree& tree, const QStringList& relative) {
+    QStringList paths;
+    for (const QString& path : relative) {
+        paths.append(tree.path(path));
+    }
+    return paths;
 }
 
 } // namespace
@@ -42,145 +48,255 @@ private slots:
     void cancelledDialogs() {
         QFETCH(QString, button);
         QFETCH(bool, rebuilds);
-        TestWindow w;
-        markPlayList(w);
-        w.form->findChild<QPushButton*>(button)->click();
-        QCOMPARE(w.prompts.fileDialogs.size() + w.prompts.folderDialogs.size(), 1);
-        QVERIFY(w.fileList().isEmpty());
-        QVERIFY(w.folderList().isEmpty());
-        QCOMPARE(rebuilt(w), rebuilds);
-        QCOMPARE(w.stored(SettingsKeys::LastFolder), QStringLiteral("<absent>"));
-        QCOMPARE(w.stored(SettingsKeys::LastFolderDot), QStringLiteral("<absent>"));
-        QCOMPARE(w.form->MousePointer(), 0);
-        QVERIFY(w.prompts.boxes.isEmpty());
+        Session p;
+        QVERIFY(p.start());
+        p.click(p.button(button));
+        QCOMPARE(p.prompts.fileDialogs.size() + p.prompts.folderDialogs.size(), 1);
+        QCOMPARE(p.core().lists().isRebuilding(), rebuilds);
+        QVERIFY(p.waitIdle());
+        QVERIFY(p.files().isEmpty());
+        QVERIFY(p.folders().isEmpty());
+        QCOMPARE(p.stored(SettingsKeys::LastFolder), Absent);
+        QCOMPARE(p.stored(SettingsKeys::LastFolderDot), Absent);
+        QVERIFY(p.prompts.boxes.isEmpty());
     }
 
     void addFiles_data() {
         QTest::addColumn<QStringList>("chosen");
         QTest::addColumn<QStringList>("added");
-        QTest::newRow("one file, as returned")
-            << QStringList{"/music/odd ; name | x.mp3"} << QStringList{"/music/odd ; name | x.mp3"};
-        QTest::newRow("three files in the root")
+        QTest::newRow("one file, as the dialog gives it")
+            << QStringList{"/music//odd ; name | x.mp3"} << QStringList{"/music//odd ; name | x.mp3"};
+        QTest::newRow("three files in the root, normalised")
             << QStringList{"//a.mp3", "/b.mp3", "/c c.mp3"} << QStringList{"/a.mp3", "/b.mp3", "/c c.mp3"};
     }
     void addFiles() {
         QFETCH(QStringList, chosen);
         QFETCH(QStringList, added);
-        TestWindow w;
-        w.form->ListView1->add(QStringLiteral("/already/there.mp3"));
-        markPlayList(w);
-        w.prompts.fileAnswers.enqueue(chosen);
-        w.form->PushButton5->click();
-        QCOMPARE(w.prompts.fileDialogs.value(0),
+        FolderTree tree;
+        QVERIFY(tree.make({"there.mp3"}));
+        Session p;
+        p.storeSession({tree.path("there.mp3")});
+        QVERIFY(p.start());
+        p.prompts.fileAnswers.enqueue(chosen);
+        p.click(p.window().PushButton5);
+        QCOMPARE(p.prompts.fileDialogs.value(0),
                  QStringList(
                      {"Add File(s) - Hold Ctrl or Shift to select multiple files", "", "MP3 Files (*.mp3)"}));
-        QCOMPARE(w.fileList(), QStringList{"/already/there.mp3"} + added);
-        QCOMPARE(w.playList(), w.fileList());
+        QVERIFY(p.core().lists().isRebuilding());
+        QVERIFY(p.waitIdle());
+        QCOMPARE(p.files().entries(), QStringList{tree.path("there.mp3")} + added);
+        QCOMPARE(p.playList().entries(), p.files().entries());
     }
 
     void addAllFilesInFolder() {
         FolderTree tree;
         QVERIFY(tree.make({"M/b.mp3", "M/a.MP3", "M/~a.mp3", "M/.h.mp3", "M/cover.jpg", "M/X/d.mp3",
                            "M/Y/e.mp3", "M/X/Z/f.mp3", "M/.cache/g.mp3"}));
-        TestWindow w;
-        w.settings.write(QLatin1String(SettingsKeys::LastFolder), QStringLiteral("/start/here"));
-        w.prompts.folderAnswers.enqueue(tree.path("M"));
-        w.form->PushButton2->click();
+        Session p;
+        p.storeSession({}, {}, {{SettingsKeys::LastFolder, "/start/here"}});
+        QVERIFY(p.start());
+        p.prompts.folderAnswers.enqueue(tree.path("M"));
+        p.click(p.window().PushButton2);
+        QCOMPARE(p.prompts.folderDialogs.value(0), QStringList({FolderTitle, "/start/here"}));
+        // The folder is remembered as soon as it is chosen; the scan runs on.
+        QCOMPARE(p.stored(SettingsKeys::LastFolder), tree.path("M"));
+        QVERIFY(p.core().isBusy());
+        QVERIFY(p.waitIdle());
 
-        QCOMPARE(w.prompts.folderDialogs.value(0), QStringList({FolderTitle, "/start/here"}));
-        const QStringList expected = {tree.path("M/a.MP3"), tree.path("M/b.mp3"), tree.path("M/X/d.mp3"),
-                                      tree.path("M/Y/e.mp3"), tree.path("M/X/Z/f.mp3")};
-        QCOMPARE(w.fileList(), expected);
-        QCOMPARE(w.playList(), expected);
-        QCOMPARE(w.form->MousePointer(), 0);
+        const QStringList expected =
+            under(tree, {"M/a.MP3", "M/b.mp3", "M/X/d.mp3", "M/Y/e.mp3", "M/X/Z/f.mp3"});
+        QCOMPARE(p.files().entries(), expected);
+        QCOMPARE(p.playList().entries(), expected);
+        QVERIFY(p.prompts.boxes.isEmpty());
+
         // The folder opens the next dialog of this command, also after a restart.
-        QCOMPARE(SettingsStore().read(QLatin1String(SettingsKeys::LastFolder), QString()), tree.path("M"));
-        w.form->PushButton2->click();
-        QCOMPARE(w.prompts.folderDialogs.value(1), QStringList({FolderTitle, tree.path("M")}));
+        p.click(p.window().PushButton2);
+        QCOMPARE(p.prompts.folderDialogs.value(1), QStringList({FolderTitle, tree.path("M")}));
+        p.program.reset();
+        QVERIFY(p.start());
+        p.click(p.window().PushButton2);
+        QCOMPARE(p.prompts.folderDialogs.value(2), QStringList({FolderTitle, tree.path("M")}));
     }
 
     void addFolderTwice() {
         FolderTree tree;
         QVERIFY(tree.make({"M/a.mp3"}));
-        TestWindow w;
-        w.prompts.folderAnswers.enqueue(tree.path("M"));
-        w.prompts.folderAnswers.enqueue(tree.path("M"));
-        w.form->PushButton15->click();
-        w.form->PushButton15->click();
-        QCOMPARE(w.folderList(), QStringList({tree.folder("M"), tree.folder("M")}));
-        QCOMPARE(w.playList(), QStringList({tree.path("M/a.mp3"), tree.path("M/a.mp3")}));
-        QCOMPARE(w.prompts.folderDialogs.value(0), QStringList({FolderTitle, ""}));
-        QCOMPARE(w.prompts.folderDialogs.value(1), QStringList({FolderTitle, tree.path("M")}));
-        QCOMPARE(w.form->MousePointer(), 0);
+        Session p;
+        QVERIFY(p.start());
+        p.prompts.folderAnswers.enqueue(tree.path("M"));
+        p.prompts.folderAnswers.enqueue(tree.path("M"));
+        p.click(p.window().PushButton15);
+        p.click(p.window().PushButton15);
+        QVERIFY(p.waitIdle());
+        QCOMPARE(p.folders().entries(), QStringList({tree.folder("M"), tree.folder("M")}));
+        QCOMPARE(p.playList().entries(), under(tree, {"M/a.mp3", "M/a.mp3"}));
+        QCOMPARE(p.prompts.folderDialogs.value(0), QStringList({FolderTitle, ""}));
+        QCOMPARE(p.prompts.folderDialogs.value(1), QStringList({FolderTitle, tree.path("M")}));
+        QCOMPARE(p.stored(SettingsKeys::LastFolderDot), tree.path("M"));
+        QCOMPARE(p.stored(SettingsKeys::LastFolder), Absent);
     }
 
     void addFolderAndAllItsSubfolders() {
         FolderTree tree;
         QVERIFY(tree.make({"M/m.mp3", "M/R/r.mp3", "M/S/T/t.mp3", "M/.hidden/h.mp3"}));
-        TestWindow w;
-        w.prompts.folderAnswers.enqueue(tree.path("M"));
-        w.form->PushButton21->click();
-        QCOMPARE(w.folderList(), QStringList({tree.folder("M"), tree.folder("M/R"), tree.folder("M/S"),
-                                              tree.folder("M/S/T")}));
+        Session p;
+        p.storeSession({}, {}, {{SettingsKeys::LastFolderDot, tree.root()}});
+        QVERIFY(p.start());
+        p.prompts.folderAnswers.enqueue(tree.path("M"));
+        p.click(p.window().PushButton21);
+        QCOMPARE(p.prompts.folderDialogs.value(0), QStringList({FolderTitle, tree.root()}));
+        QVERIFY(p.waitIdle());
+        QCOMPARE(p.folders().entries(), QStringList({tree.folder("M"), tree.folder("M/R"), tree.folder("M/S"),
+                                                     tree.folder("M/S/T")}));
         // Each listed folder is scanned with its sub-folders: the deeper files come more than once.
-        QCOMPARE(w.playList(),
-                 QStringList({tree.path("M/m.mp3"), tree.path("M/R/r.mp3"), tree.path("M/S/T/t.mp3"),
-                              tree.path("M/R/r.mp3"), tree.path("M/S/T/t.mp3"), tree.path("M/S/T/t.mp3")}));
-        QCOMPARE(w.stored(SettingsKeys::LastFolderDot), tree.path("M"));
-        QCOMPARE(w.form->MousePointer(), 0);
+        QCOMPARE(p.playList().entries(), under(tree, {"M/m.mp3", "M/R/r.mp3", "M/S/T/t.mp3", "M/R/r.mp3",
+                                                      "M/S/T/t.mp3", "M/S/T/t.mp3"}));
+        QCOMPARE(p.stored(SettingsKeys::LastFolderDot), tree.path("M"));
+        QVERIFY(p.prompts.boxes.isEmpty());
     }
 
     void clearLists() {
         FolderTree tree;
-        QVERIFY(tree.make({"M/a.mp3"}));
-        TestWindow w;
-        w.form->ListView1->add(QStringLiteral("/x.mp3"));
-        w.form->ListView3->add(tree.folder("M"));
-        w.form->PushButton11->click();
-        QVERIFY(w.fileList().isEmpty());
-        QCOMPARE(w.playList(), QStringList({tree.path("M/a.mp3")}));
-        w.form->PushButton10->click();
-        QVERIFY(w.folderList().isEmpty());
-        QVERIFY(w.playList().isEmpty());
-        // "Load Sample/Example Files" ends with a rebuild as well.
-        markPlayList(w);
-        w.form->PushButton3->click();
-        QVERIFY(rebuilt(w));
+        QVERIFY(tree.make({"x.mp3", "M/a.mp3"}));
+        Session p;
+        p.storeSession({tree.path("x.mp3")}, {tree.folder("M")});
+        QVERIFY(p.start());
+        QCOMPARE(p.playList().entries(), under(tree, {"x.mp3", "M/a.mp3"}));
+        p.click(p.window().PushButton11);
+        QVERIFY(p.waitIdle());
+        QVERIFY(p.files().isEmpty());
+        QCOMPARE(p.folders().entries(), QStringList{tree.folder("M")});
+        QCOMPARE(p.playList().entries(), under(tree, {"M/a.mp3"}));
+        p.click(p.window().PushButton10);
+        QVERIFY(p.waitIdle());
+        QVERIFY(p.folders().isEmpty());
+        QVERIFY(p.playList().isEmpty());
     }
 
-    void clearingTheFileListDuringAScanKeepsIt() {
-        FolderTree tree;
-        QVERIFY(tree.make({"M/a.mp3", "M/sub/b.mp3"}));
-        TestWindow w;
-        w.form->ListView1->add(QStringLiteral("/x.mp3"));
-        w.prompts.folderAnswers.enqueue(tree.path("M"));
-        // Pressed while "Add All MP3 File(s) In Folder" scans (busy pointer shown).
-        bool busy = false;
-        QMetaObject::invokeMethod(
-            w.form.get(),
-            [&] {
-                busy = w.form->isBusy();
-                w.form->PushButton11->click();
-            },
-            Qt::QueuedConnection);
-        w.form->PushButton2->click();
-        QVERIFY(busy);
-        QCOMPARE(w.fileList(), QStringList({"/x.mp3", tree.path("M/a.mp3"), tree.path("M/sub/b.mp3")}));
-        QCOMPARE(w.playList(), w.fileList());
+    void loadSampleFiles_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("as recorded at the first start") << false;
+        QTest::newRow("damaged record") << true;
+    }
+    void loadSampleFiles() {
+        QFETCH(bool, damaged);
+        FolderTree program;
+        QVERIFY(program.make({"Samples/a.mp3", "Samples/b.mp3"}));
+        Session p;
+        if (damaged) {
+            p.storeSession({}, {}, {{SettingsKeys::Snapshot, QStringLiteral("\u2603")}});
+        }
+        QVERIFY(p.start(program.root()));
+        p.click(p.window().PushButton3);
+        QVERIFY(p.core().lists().isRebuilding());
+        QVERIFY(p.waitIdle());
+        QCOMPARE(p.prompts.boxes.size(), 1);
+        if (damaged) {
+            QVERIFY(p.files().isEmpty());
+            QCOMPARE(p.prompts.boxes[0].title, QStringLiteral("Application Error"));
+            QVERIFY2(p.prompts.boxes[0].text.contains(
+                         QStringLiteral("in Cuereel2021/08/31.Form1.PushButton3_Click at line 100")),
+                     qPrintable(p.prompts.boxes[0].text));
+            return;
+        }
+        // The user is asked whether to see the folder; the recorder answers No.
+        QCOMPARE(p.prompts.boxes[0].icon, Prompts::Icon::Question);
+        const QStringList samples = under(program, {"Samples/a.mp3", "Samples/b.mp3"});
+        QCOMPARE(p.files().entries(), samples);
+        QCOMPARE(p.playList().entries(), samples);
+        // A second press adds nothing that is there already.
+        p.click(p.window().PushButton3);
+        QVERIFY(p.waitIdle());
+        QCOMPARE(p.files().entries(), samples);
     }
 
-    void clearingTheFolderListDuringARebuild() {
+    void drops_data() {
+        QTest::addColumn<bool>("ontoFileList");
+        QTest::addColumn<QStringList>("dropped"); // in the tree, or a web address
+        QTest::addColumn<QStringList>("listed");  // the list dropped on, afterwards
+        QTest::addColumn<QStringList>("played");
+        const QStringList fileList = {"single file.ogg", "D/a.mp3",     "D/b.txt",
+                                      "D/c.jpg",         "D/sub/f.txt", "E/g.wav"};
+        // A file as it is; every file of a dropped folder tree, of any type, less "~" names and
+        // hidden files.
+        QTest::newRow("files and folders onto the file list")
+            << true << QStringList{"single file.ogg", "D", "E/"} << fileList << fileList;
+        QTest::newRow("folders onto the folder list; files are passed over")
+            << false << QStringList{"D", "single file.ogg", "E"} << QStringList{"D/", "E/"}
+            << QStringList{"D/a.mp3"};
+        QTest::newRow("a web address among files")
+            << true << QStringList{"D", "https://example.com/a.mp3"} << QStringList() << QStringList();
+        QTest::newRow("a web address among folders")
+            << false << QStringList{"https://example.com/m/", "E"} << QStringList() << QStringList();
+    }
+    void drops() {
+        QFETCH(bool, ontoFileList);
+        QFETCH(QStringList, dropped);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, played);
         FolderTree tree;
-        QVERIFY(tree.make({"M/a.mp3", "M/sub/b.mp3", "N/c.mp3"}));
-        TestWindow w;
-        // The list shrinks under the rebuild before it reaches its second entry.
-        w.form->ListView3->addAll({tree.folder("M"), tree.folder("N")});
-        QMetaObject::invokeMethod(
-            w.form.get(), [&] { w.form->PushButton10->click(); }, Qt::QueuedConnection);
-        w.form->CorrelateListviewsWrapper();
-        QVERIFY(w.folderList().isEmpty());
-        QVERIFY(w.playList().isEmpty());
-        QVERIFY(w.prompts.boxes.isEmpty());
+        QVERIFY(tree.make({"D/a.mp3", "D/b.txt", "D/c.jpg", "D/~d.mp3", "D/.e.mp3", "D/sub/f.txt", "E/g.wav",
+                           "single file.ogg"}));
+        Session p;
+        QVERIFY(p.start());
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& entry : dropped) {
+            urls.append(entry.startsWith(QLatin1String("https:")) ? QUrl(entry)
+                                                                  : QUrl::fromLocalFile(tree.path(entry)));
+        }
+        data.setUrls(urls);
+        EntryListView& view = ontoFileList ? *p.window().ListView1 : *p.window().ListView3;
+        QCOMPARE(Testing::dropOnto(view, data), !listed.isEmpty());
+        const EntryListModel& list = ontoFileList ? p.files() : p.folders();
+        const EntryListModel& other = ontoFileList ? p.folders() : p.files();
+        // The drop is taken once it has ended, from the event loop; a refused one posts nothing.
+        QCOMPARE(p.core().isBusy(), false);
+        if (!listed.isEmpty()) {
+            QVERIFY(Testing::waitFor([&] { return !list.isEmpty(); }, 20000));
+        }
+        QVERIFY(p.waitIdle());
+        QCOMPARE(list.entries(), under(tree, listed));
+        QVERIFY(other.isEmpty());
+        QCOMPARE(p.playList().entries(), under(tree, played));
+        QVERIFY(p.prompts.boxes.isEmpty());
+    }
+
+    // The program stays busy for as long as a scan runs, whatever finishes meanwhile: the file
+    // list's "Clear List" and removals wait for the list the scan is still filling.
+    void busyLastsUntilTheScanEndsThoughARebuildEndsMeanwhile() {
+        FolderTree tree;
+        QVERIFY(BigTree::make(tree, QStringLiteral("Big")));
+        QVERIFY(tree.make({"N/n.mp3"}));
+        const QStringList tone = Testing::makeTones(tree.root(), {"x"}, 1);
+        QVERIFY(!tone.isEmpty());
+        Session p;
+        p.storeSession(tone);
+        QVERIFY(p.start());
+        QCOMPARE(p.files().entries(), tone);
+
+        QSignalSpy rebuilt(&p.core().lists(), &Playlist::rebuilt);
+        p.prompts.folderAnswers.enqueue(tree.path("Big"));
+        p.click(p.window().PushButton2); // Add All MP3 File(s) In Folder: the scan runs
+        p.prompts.folderAnswers.enqueue(tree.path("N"));
+        p.click(p.window().PushButton15); // Add Folder(s): a rebuild of its own
+        QVERIFY(rebuilt.wait(20000));
+        QVERIFY2(p.files().count() == 1, "the scan ended before the rebuild: make the tree larger");
+        QCOMPARE(p.playList().entries(), tone + QStringList{tree.path("N/n.mp3")});
+
+        QVERIFY(p.core().isBusy());
+        QCOMPARE(p.window().cursor().shape(), Qt::WaitCursor);
+        p.click(p.window().PushButton11); // Clear List
+        p.doubleClickEntry(p.window().ListView1, 1);
+        QCOMPARE(p.files().entries(), tone);
+
+        QVERIFY(p.waitIdle());
+        QCOMPARE(p.files().count(), 1 + BigTree::FileCount);
+        QCOMPARE(p.files().text(1), tone.first());
+        QCOMPARE(p.files().text(2), tree.path("Big/g1/f1/t1.mp3"));
+        QCOMPARE(p.playList().count(), 1 + BigTree::FileCount + 1);
+        QVERIFY(p.window().cursor().shape() != Qt::WaitCursor);
+        QVERIFY(p.prompts.boxes.isEmpty());
     }
 };
 

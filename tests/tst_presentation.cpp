@@ -1,17 +1,14 @@
 // The window's presentation: the skin and its recolouring, the pointer feedback, the pointer
-// files with their hot spots, the help message and the sample-files button, on real windows
-// with real application folders.
+// files with their hot spots, the help message and the shipped sample files, on the real
+// window with real application folders.
 
 #include "core/apperror.h"
-#include "app/form1.h"
-#include "core/settingsstore.h"
-#include "core/lists/entrylistmodel.h"
-#include "playlist/entrylistview.h"
-#include "support/recordingprompts.h"
-#include "support/recordingurlopener.h"
+#include "core/samples/textscrambling.h"
+#include "support/bigtree.h"
+#include "support/foldertree.h"
+#include "support/programfixture.h"
 #include "ui/cursorfile.h"
 #include "ui/skinframework.h"
-#include "core/samples/textscrambling.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,29 +23,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-
 using namespace Brindlecue;
-using Testing::RecordingPrompts;
-using Testing::RecordingUrlOpener;
+using Testing::BigTree;
+using Testing::FolderTree;
+using Testing::ProgramFixture;
 
 namespace {
 
 // The built program's folder, with the shipped files copied beside it.
 const QString ProgramFolder = QStringLiteral(BRINDLECUE_PROGRAM_FOLDER);
-
-struct Window {
-    RecordingPrompts prompts;
-    RecordingUrlOpener opener;
-    SettingsStore settings;
-    std::unique_ptr<Form1> form;
-
-    explicit Window(const QString& applicationFolder) {
-        form = std::make_unique<Form1>(
-            Form1::Services{prompts, opener, settings, [] { return 0.5; }, applicationFolder});
-        form->Form_Load();
-    }
-};
 
 void writeFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -71,14 +54,21 @@ QColor background(const QWidget* widget) {
     return widget->palette().color(QPalette::Window);
 }
 
+// The program with its window shown, started from an application folder.
+struct Session : ProgramFixture {
+    bool startShown(const QString& applicationFolder) {
+        return start(applicationFolder) && QTest::qWaitForWindowExposed(&window());
+    }
+    // A point on the window's own background, between the two columns of controls.
+    QPoint backgroundPoint() { return {window().Frame1->x() - 4, window().Frame1->height() + 20}; }
+};
+
 } // namespace
 
 class TestPresentation : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QFile::remove(SettingsStore::defaultFilePath()); }
-
     void skinRecoloursOnlyWhenItsFileIsThere_data() {
         QTest::addColumn<bool>("withSkin");
         QTest::newRow("with x/o.cjs") << true;
@@ -91,20 +81,22 @@ private slots:
         if (withSkin) {
             writeFile(folder.filePath(QStringLiteral("x/o.cjs")), sheet);
         }
-        const Window w(folder.path());
+        Session s;
+        QVERIFY(s.start(folder.path()));
+        const Form1& w = s.window();
         const QColor expected =
             withSkin ? QGuiApplication::palette().color(QPalette::Button) : QColor(Qt::white);
-        for (const QWidget* control : recolouredControls(*w.form)) {
+        for (const QWidget* control : recolouredControls(w)) {
             QCOMPARE(background(control), expected);
         }
         // The lists, the slider and the text box keep their own look.
-        for (const QWidget* control : std::initializer_list<const QWidget*>{
-                 w.form->Slider1, w.form->Text1, w.form->ListView1View, w.form->ListView3View}) {
+        for (const QWidget* control :
+             std::initializer_list<const QWidget*>{w.Slider1, w.Text1, w.ListView1, w.ListView3}) {
             QVERIFY(!control->testAttribute(Qt::WA_SetPalette));
         }
-        QCOMPARE(w.form->testAttribute(Qt::WA_SetPalette), withSkin);
-        QCOMPARE(w.form->styleSheet(), withSkin ? QString::fromUtf8(sheet) : QString());
-        QVERIFY(w.prompts.boxes.isEmpty());
+        QCOMPARE(w.testAttribute(Qt::WA_SetPalette), withSkin);
+        QCOMPARE(w.styleSheet(), withSkin ? QString::fromUtf8(sheet) : QString());
+        QVERIFY(s.prompts.boxes.isEmpty());
     }
 
     void skinUrlsPointIntoTheSkinsFolder_data() {
@@ -163,20 +155,24 @@ private slots:
     void shippedFilesAreFoundAndRead() {
         // The shipped skin parses without a word from Qt's style sheet reader.
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        Window w(ProgramFolder);
-        w.form->show();
-        QVERIFY(!w.form->grab().isNull());
-        QVERIFY(w.prompts.boxes.isEmpty());
-        QVERIFY(w.form->styleSheet().contains(QStringLiteral("QPushButton")));
-        for (const QWidget* control : recolouredControls(*w.form)) {
+        Session s;
+        QVERIFY(s.startShown(ProgramFolder));
+        Form1& w = s.window();
+        QVERIFY(!w.grab().isNull());
+        QVERIFY(s.prompts.boxes.isEmpty());
+        QVERIFY(w.styleSheet().contains(QStringLiteral("QPushButton")));
+        for (const QWidget* control : recolouredControls(w)) {
             QCOMPARE(background(control), QGuiApplication::palette().color(QPalette::Button));
         }
-
-        QVERIFY(w.form->customPointer.has_value());
-        QCOMPARE(w.form->customPointer->hotSpot(), QPoint(11, 2));
+        // Over a button the window shows the hand of HAND-M.CUR, held at its finger tip.
+        QTest::mouseMove(&w, s.backgroundPoint());
+        QTest::mouseMove(w.PushButton9);
+        QCOMPARE(w.MousePointer(), Form1::CustomPointer);
+        QCOMPARE(w.cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(w.cursor().hotSpot(), QPoint(11, 2));
 
         const QStringList recorded =
-            UnscrambleText(w.settings.read(QLatin1String(SettingsKeys::Snapshot), QString()),
+            UnscrambleText(s.settings.read(QLatin1String(SettingsKeys::Snapshot), QString()),
                            QLatin1String(SampleKey))
                 .split(QLatin1Char('|'));
         QVERIFY2(recorded.size() >= 3, qPrintable(recorded.join(QLatin1Char('\n'))));
@@ -217,93 +213,96 @@ private slots:
         writeFile(folder.filePath(QStringLiteral("HAND-M.CUR")), content);
         QVERIFY_THROWS_EXCEPTION(AppError, CursorFile::read(folder.filePath(QStringLiteral("HAND-M.CUR"))));
 
-        Window w(folder.path());
-        QCOMPARE(w.prompts.boxes.size(), 1);
-        const QString text = w.prompts.boxes[0].text;
+        Session s;
+        QVERIFY(s.startShown(folder.path()));
+        QCOMPARE(s.prompts.boxes.size(), 1);
+        const QString text = s.prompts.boxes[0].text;
         QVERIFY2(text.contains(QStringLiteral("HAND-M.CUR")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("in Cuereel2021/08/31.Form1.Form_Load at line 106")),
                  qPrintable(text));
-        QVERIFY(!w.form->customPointer.has_value());
-        QCOMPARE(w.form->Text1->text(), QStringLiteral("10"));
+        QCOMPARE(s.window().Text1->text(), QStringLiteral("10"));
+        // Without the picture, the system's pointing hand.
+        QTest::mouseMove(&s.window(), s.backgroundPoint());
+        QTest::mouseMove(s.window().PushButton9);
+        QCOMPARE(s.window().MousePointer(), Form1::CustomPointer);
+        QCOMPARE(s.window().cursor().shape(), Qt::PointingHandCursor);
     }
 
-    void pointerTurnsToHandOverButtonsButNeverReplacesBusy() {
-        Window w(QStringLiteral("/nonexistent-app-folder"));
-        Form1& form = *w.form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        // Between the two columns of controls: the window's own background.
-        const QPoint backgroundPoint(form.Frame1->x() - 4, form.Frame1->height() + 20);
+    void pointerTurnsToHandOverButtonsAndBackToTheArrow() {
+        Session s;
+        QVERIFY(s.startShown(QStringLiteral("/nonexistent-app-folder")));
+        Form1& form = s.window();
+        const QPoint backgroundPoint = s.backgroundPoint();
         QCOMPARE(form.childAt(backgroundPoint), nullptr);
 
         for (QPushButton* button : form.findChildren<QPushButton*>()) {
             QTest::mouseMove(button);
             QVERIFY2(form.MousePointer() == Form1::CustomPointer, qPrintable(button->objectName()));
-            QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+            QCOMPARE(form.cursor().shape(), Qt::PointingHandCursor);
             QTest::mouseMove(&form, backgroundPoint);
             QCOMPARE(form.MousePointer(), 0);
+            QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
         }
+        // The lists and the frames set the arrow too.
         QTest::mouseMove(form.PushButton9);
-        QTest::mouseMove(form.ListView1View->viewport());
+        QTest::mouseMove(form.ListView1->viewport());
         QCOMPARE(form.MousePointer(), 0);
         QTest::mouseMove(form.PushButton9);
         QTest::mouseMove(form.Frame3, QPoint(form.Frame3->width() / 2, 8));
         QCOMPARE(form.MousePointer(), 0);
+    }
 
-        form.setMousePointer(Form1::BusyPointer);
-        QTest::mouseMove(form.PushButton3);
-        QCOMPARE(form.MousePointer(), Form1::BusyPointer);
+    // While a scan runs the window shows the busy pointer, and moves over the controls leave it.
+    void theBusyPointerIsNeverReplaced() {
+        FolderTree tree;
+        QVERIFY(BigTree::make(tree, QStringLiteral("Big")));
+        Session s;
+        QVERIFY(s.startShown(QStringLiteral("/nonexistent-app-folder")));
+        Form1& form = s.window();
+        s.prompts.folderAnswers.enqueue(tree.path("Big"));
+        s.click(form.PushButton2); // Add All MP3 File(s) In Folder
+        QVERIFY(form.isBusy());
         QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
-        QTest::mouseMove(&form, backgroundPoint);
-        QCOMPARE(form.MousePointer(), Form1::BusyPointer);
+        QTest::mouseMove(form.PushButton3);
+        QTest::mouseMove(&form, s.backgroundPoint());
+        QTest::mouseMove(form.PushButton3);
+        QVERIFY2(s.files().isEmpty(), "the scan ended before the moves: make the tree larger");
+        QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
+        QVERIFY(Testing::waitFor([&] { return !form.isBusy(); }, 30000));
+        QCOMPARE(s.files().count(), BigTree::FileCount);
+        // The next move sets the pointer of the control under it again.
+        QTest::mouseMove(&form, s.backgroundPoint());
+        QTest::mouseMove(form.PushButton3);
+        QCOMPARE(form.MousePointer(), Form1::CustomPointer);
+        QCOMPARE(form.cursor().shape(), Qt::PointingHandCursor);
     }
 
     void helpSaysWhereToAskAndChangesNothing() {
-        Window w(QStringLiteral("/nonexistent-app-folder"));
-        w.form->ListView1->add(QStringLiteral("/music/a.mp3"));
-        const QByteArray settingsBefore = readFile(w.settings.filePath());
-        w.form->PushButton9->click();
-        w.form->PushButton9->click();
-        QCOMPARE(w.prompts.boxes.size(), 2);
-        for (const auto& box : w.prompts.boxes) {
+        FolderTree tree;
+        QVERIFY(tree.make({"a.mp3"}));
+        Session s;
+        s.storeSession({tree.path("a.mp3")});
+        QVERIFY(s.start());
+        QStringList filesBefore;
+        for (const QString& file : s.settings.files()) {
+            filesBefore.append(QString::fromLatin1(readFile(file).toBase64()));
+        }
+        s.click(s.window().PushButton9);
+        s.click(s.window().PushButton9);
+        QCOMPARE(s.prompts.boxes.size(), 2);
+        for (const auto& box : s.prompts.boxes) {
             QCOMPARE(box.title, QStringLiteral("Brindlecue"));
             QCOMPARE(box.text, QStringLiteral("Questions? Please contact Team Tarnwick at "
                                               "https://www.brindlecue.example/contact"));
             QCOMPARE(box.icon, Prompts::Icon::None);
         }
-        QCOMPARE(w.form->ListView1->entries(), QStringList{QStringLiteral("/music/a.mp3")});
-        QCOMPARE(readFile(w.settings.filePath()), settingsBefore);
-        QVERIFY(w.opener.opened.isEmpty());
-    }
-
-    void loadSampleButtonAddsTheRecordedFiles_data() {
-        QTest::addColumn<bool>("damaged");
-        QTest::newRow("as recorded at the first start") << false;
-        QTest::newRow("damaged record") << true;
-    }
-    void loadSampleButtonAddsTheRecordedFiles() {
-        QFETCH(bool, damaged);
-        const QTemporaryDir folder;
-        writeFile(folder.filePath(QStringLiteral("Samples/a.mp3")), "ID3");
-        writeFile(folder.filePath(QStringLiteral("Samples/b.mp3")), "ID3");
-        Window w(folder.path());
-        if (damaged) {
-            w.settings.write(QLatin1String(SettingsKeys::Snapshot), QStringLiteral("\u2603"));
+        QCOMPARE(s.files().entries(), QStringList{tree.path("a.mp3")});
+        QVERIFY(!s.core().isBusy());
+        QStringList filesAfter;
+        for (const QString& file : s.settings.files()) {
+            filesAfter.append(QString::fromLatin1(readFile(file).toBase64()));
         }
-        w.form->PushButton3->click();
-        if (damaged) {
-            QCOMPARE(w.form->ListView1->count(), 0);
-            QCOMPARE(w.prompts.boxes.size(), 1);
-            QCOMPARE(w.prompts.boxes[0].title, QStringLiteral("Application Error"));
-            QVERIFY(w.prompts.boxes[0].text.contains(
-                QStringLiteral("in Cuereel2021/08/31.Form1.PushButton3_Click at line 100")));
-            return;
-        }
-        QCOMPARE(w.form->ListView1->entries(),
-                 QStringList({folder.filePath(QStringLiteral("Samples/a.mp3")),
-                              folder.filePath(QStringLiteral("Samples/b.mp3"))}));
-        QCOMPARE(w.prompts.boxes.size(), 1);
-        QCOMPARE(w.prompts.boxes[0].icon, Prompts::Icon::Question);
+        QCOMPARE(filesAfter, filesBefore);
     }
 };
 

@@ -1,63 +1,190 @@
-// The real program as a process: a termination signal closes the window properly,
-// so the lists are saved as on a normal close.
+// The real program as a process on a desktop of its own (a private X server and session bus):
+// a termination signal closes the window properly, so the lists are saved as on a normal
+// close; a close that comes while start-up still reads the lists ends the program at once and
+// leaves the stored lists as they were. The program tells over its media-player interface
+// (MPRIS) which file is current: the play list's first entry, once its lists are in.
 
-#include "core/settingsstore.h"
 #include "core/lists/listformats.h"
+#include "core/settingsstore.h"
+#include "support/bigtree.h"
+#include "support/foldertree.h"
+#include "support/waitfor.h"
 
-#include <QDeadlineTimer>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
+#include <QUrl>
 
 #include <csignal>
 
 using namespace Brindlecue;
 
+namespace {
+
+const QString PlayerService = QStringLiteral("org.mpris.MediaPlayer2.brindlecue");
+const QString PlayerPath = QStringLiteral("/org/mpris/MediaPlayer2");
+
+// The program, started as a user starts it, with its output on the test's.
+class RunningProgram {
+public:
+    RunningProgram() {
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(QStringLiteral(BRINDLECUE_EXECUTABLE), {});
+    }
+    ~RunningProgram() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool started() { return m_process.waitForStarted(10000); }
+    void signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }
+    // True when the program ended by itself, normally and with exit code 0, within the limit.
+    bool endedWell(int limitMs) {
+        return m_process.waitForFinished(limitMs) && m_process.exitStatus() == QProcess::NormalExit &&
+               m_process.exitCode() == 0;
+    }
+
+    // Its media-player interface is on the bus: the program is built and starting up.
+    static bool onTheBus() {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(PlayerService).value();
+    }
+    // The address of the file it names as current; "" when it names none (no play list yet).
+    static QString currentFile() {
+        QDBusMessage call = QDBusMessage::createMethodCall(PlayerService, PlayerPath,
+                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                           QStringLiteral("Get"));
+        call << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("Metadata");
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            return {};
+        }
+        const QVariant metadata = reply.arguments().constFirst().value<QDBusVariant>().variant();
+        return qdbus_cast<QVariantMap>(metadata).value(QStringLiteral("xesam:url")).toString();
+    }
+    // Waits until its lists are in and the play list is built, with `first` its current entry.
+    static bool waitReady(const QString& first) {
+        const QString url = QUrl::fromLocalFile(first).toString(QUrl::FullyEncoded);
+        return Testing::waitFor([&] { return currentFile() == url; }, 60000);
+    }
+    static void quit() {
+        QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+            PlayerService, PlayerPath, QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Quit")));
+    }
+
+private:
+    QProcess m_process;
+};
+
+// The stored texts of both lists, as the settings files hold them.
+QStringList storedLists(const SettingsStore& store) {
+    return {store.read(QLatin1String(SettingsKeys::Files), QStringLiteral("<absent>")),
+            store.read(QLatin1String(SettingsKeys::ListView3), QStringLiteral("<absent>"))};
+}
+
+void touch(const QString& path) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+}
+
+} // namespace
+
 class TestProcess : public QObject {
     Q_OBJECT
 
 private slots:
-    void signalSavesTheLists_data() {
+    void init() {
+        for (const QString& file : SettingsStore().files()) {
+            QFile::remove(file);
+        }
+    }
+
+    void aSignalSavesTheLists_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << SIGTERM;
         QTest::newRow("SIGINT") << SIGINT;
         QTest::newRow("SIGHUP") << SIGHUP;
     }
-    void signalSavesTheLists() {
+    void aSignalSavesTheLists() {
         QFETCH(int, signalNumber);
-        QFile::remove(SettingsStore::defaultFilePath());
-        QTemporaryDir dir;
+        const QTemporaryDir dir;
         const QString existing = dir.filePath(QStringLiteral("a b.mp3"));
-        QFile file(existing);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        touch(existing);
         SettingsStore store;
         // The missing file is dropped at start-up: only a save after that removes it from the store.
         store.write(QLatin1String(SettingsKeys::Files),
                     ListFormats::joinFiles({existing, dir.filePath(QStringLiteral("missing.mp3"))}));
         store.write(QLatin1String(SettingsKeys::ListView3), QStringLiteral("/music/;"));
 
-        QProcess program;
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(BRINDLECUE_EXECUTABLE), {});
-        QVERIFY(program.waitForStarted());
-        // Start-up stores the intro length as it fills the box: the window is up after that.
-        QDeadlineTimer deadline(20000);
-        while (store.read(QLatin1String(SettingsKeys::Text1), QString()).isEmpty() &&
-               !deadline.hasExpired()) {
-            QThread::msleep(20);
+        RunningProgram program;
+        QVERIFY(program.started());
+        QVERIFY(program.waitReady(existing));
+        program.signal(signalNumber);
+        QVERIFY(program.endedWell(20000));
+        QCOMPARE(storedLists(store), QStringList({ListFormats::joinFiles({existing}), "/music/;"}));
+    }
+
+    // A close that comes while start-up still reads and tests the stored lists (a file list of
+    // 300,000 entries, a folder list naming a tree of thousands of files) ends the program at
+    // once; the stored lists stay as they were. The next sessions read them, and their closes save.
+    void aCloseDuringStartUpEndsTheProgramAndKeepsTheLists() {
+        Testing::FolderTree tree;
+        QVERIFY(Testing::BigTree::make(tree, QStringLiteral("Library")));
+        QStringList songs;
+        for (int i = 0; i < 100; ++i) {
+            songs.append(tree.path(QStringLiteral("song %1.mp3").arg(i)));
+            touch(songs.last());
         }
-        QVERIFY(!deadline.hasExpired());
-        QThread::msleep(200);
-        ::kill(static_cast<pid_t>(program.processId()), signalNumber);
-        QVERIFY(program.waitForFinished(20000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(store.read(QLatin1String(SettingsKeys::Files), QString()),
-                 ListFormats::joinFiles({existing}));
-        QCOMPARE(store.read(QLatin1String(SettingsKeys::ListView3), QString()), QStringLiteral("/music/;"));
+        QStringList library;
+        library.reserve(300000);
+        while (library.size() < 300000) {
+            library.append(songs);
+        }
+        SettingsStore store;
+        store.write(QLatin1String(SettingsKeys::Files), ListFormats::joinFiles(library));
+        store.write(QLatin1String(SettingsKeys::ListView3),
+                    ListFormats::joinFolders({tree.folder("Library")}));
+        const QStringList stored = storedLists(store);
+
+        {
+            RunningProgram program;
+            QVERIFY(program.started());
+            QVERIFY(Testing::waitFor(&RunningProgram::onTheBus, 30000));
+            // The play list is not built yet: start-up still reads the lists or builds it.
+            QCOMPARE(program.currentFile(), QString());
+            program.signal(SIGTERM);
+            QVERIFY(program.endedWell(20000));
+            QCOMPARE(storedLists(store), stored);
+        }
+        {
+            // A session that adds nothing and is closed keeps the lists as they are.
+            RunningProgram program;
+            QVERIFY(program.started());
+            QVERIFY(program.waitReady(songs.first()));
+            program.quit();
+            QVERIFY(program.endedWell(20000));
+            QCOMPARE(storedLists(store), stored);
+        }
+        {
+            // A session whose list changed at start-up (a file has gone) saves it when it ends.
+            QVERIFY(QFile::remove(songs.last()));
+            RunningProgram program;
+            QVERIFY(program.started());
+            QVERIFY(program.waitReady(songs.first()));
+            program.signal(SIGTERM);
+            QVERIFY(program.endedWell(20000));
+            library.removeAll(songs.last());
+            QCOMPARE(storedLists(store), QStringList({ListFormats::joinFiles(library), stored[1]}));
+        }
     }
 };
 

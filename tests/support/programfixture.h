@@ -56,13 +56,19 @@ struct ProgramFixture {
         }
     }
 
-    // Builds and starts the program (start-up, the window shown); true once its lists are in.
-    bool start(
+    // Builds the program as main() does; program->start() then starts it.
+    void build(
         const QString& applicationFolder = QStringLiteral("/nonexistent-app-folder"),
         std::function<double()> random = [] { return 0.5; }, bool desktop = false) {
         useSilentRealTimeOutput();
         program = std::make_unique<Program>(
             Program::Options{&settings, applicationFolder, &prompts, std::move(random), desktop});
+    }
+    // Builds and starts the program (start-up, the window shown); true once its lists are in.
+    bool start(
+        const QString& applicationFolder = QStringLiteral("/nonexistent-app-folder"),
+        std::function<double()> random = [] { return 0.5; }, bool desktop = false) {
+        build(applicationFolder, std::move(random), desktop);
         QSignalSpy ready(&core(), &AppCore::ready);
         program->start();
         return ready.count() > 0 || ready.wait(20000);
@@ -87,6 +93,17 @@ struct ProgramFixture {
         const QRect row = list->visualRect(list->model()->index(static_cast<int>(position - 1), 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        // QTest's double-click is the second press alone; the button comes up as it does for a user.
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, row.center());
+    }
+
+    // Waits until no scan, rebuild or reading of the lists runs any more.
+    bool waitIdle(int limitMs = 30000) {
+        return waitFor([&] { return !core().isBusy(); }, limitMs);
+    }
+    // The stored text of a setting, or "<absent>".
+    QString stored(const char* key) const {
+        return settings.read(QLatin1String(key), QStringLiteral("<absent>"));
     }
 
     // The file heard now (its name), empty when none.
