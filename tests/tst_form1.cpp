@@ -208,8 +208,9 @@ private slots:
         QCOMPARE(s.stored(SettingsKeys::VolumeLevel), QStringLiteral("90"));
         QCOMPARE(w.Frame3->title(), QStringLiteral("Volume Level = 90"));
         w.Text1->selectAll();
+        // The box takes whole seconds only: the letter does not go in.
         QTest::keyClicks(w.Text1, QStringLiteral("1x"));
-        QCOMPARE(s.stored(SettingsKeys::Text1), QStringLiteral("1x"));
+        QCOMPARE(s.stored(SettingsKeys::Text1), QStringLiteral("1"));
         QVERIFY(s.prompts.boxes.isEmpty());
     }
 

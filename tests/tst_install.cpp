@@ -56,7 +56,9 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
         QVERIFY(lines.contains(QStringLiteral("Categories=AudioVideo;Audio;Player;")));
-        QVERIFY(lines.contains(QStringLiteral("Exec=brindlecue")));
+        // Files and folders a file manager opens with it come as addresses.
+        QVERIFY(lines.contains(QStringLiteral("Exec=brindlecue %U")));
+        QVERIFY(lines.contains(QStringLiteral("MimeType=audio/mpeg;inode/directory;")));
         QVERIFY(lines.contains(QStringLiteral("Icon=") + QLatin1String(InstallLayout::DesktopFileName)));
     }
 };

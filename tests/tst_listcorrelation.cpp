@@ -109,16 +109,18 @@ private slots:
         QVERIFY(tree.make({"F/b.mp3", "F/a.mp3", "F/~temp.mp3", "F/C.MP3", "F/d.wav", "F/.hidden.mp3",
                            "F/sub/e.mp3", "F/sub/deeper/f.mp3", "F/sub2/g.mp3", "F/.git/h.mp3", "G/x.mp3"}));
         Rebuilds r;
-        r.lists.files().addAll({QStringLiteral("/gone/song.mp3"), tree.path("G/x.mp3")});
+        // An entry whose file is gone from a folder that is there is copied; one on a drive that is
+        // not there (its folder is missing too) waits, left out.
+        r.lists.files().addAll({QStringLiteral("/gone/song.mp3"), tree.path("G/gone.mp3"), tree.path("G/x.mp3")});
         r.lists.folders().addAll({tree.folder("F"), tree.folder("G"), tree.folder("F")});
         QVERIFY(r.rebuild());
 
         const QStringList folderF = {tree.path("F/a.mp3"),      tree.path("F/b.mp3"),
                                      tree.path("F/C.MP3"),      tree.path("F/sub/e.mp3"),
                                      tree.path("F/sub2/g.mp3"), tree.path("F/sub/deeper/f.mp3")};
-        // File-list entries unchanged and untested; a folder listed twice contributes twice.
-        QCOMPARE(r.playList(), QStringList({QStringLiteral("/gone/song.mp3"), tree.path("G/x.mp3")}) +
-                                   folderF + QStringList({tree.path("G/x.mp3")}) + folderF);
+        // File-list entries unchanged; a folder listed twice contributes twice.
+        QCOMPARE(r.playList(), QStringList({tree.path("G/gone.mp3"), tree.path("G/x.mp3")}) + folderF +
+                                   QStringList({tree.path("G/x.mp3")}) + folderF);
         QCOMPARE(r.lists.playList().selectedPosition(), qsizetype(1));
         QVERIFY(!r.jobs.isBusy());
         QVERIFY(r.prompts.boxes.isEmpty());

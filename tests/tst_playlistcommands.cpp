@@ -85,7 +85,14 @@ private slots:
         QVERIFY(p.core().lists().isRebuilding());
         QVERIFY(p.waitIdle());
         QCOMPARE(p.files().entries(), QStringList{tree.path("there.mp3")} + added);
-        QCOMPARE(p.playList().entries(), p.files().entries());
+        // The play list takes them, but for those on a drive that is not there (no such folder).
+        QStringList playable;
+        for (const QString& path : p.files().entries()) {
+            if (QFileInfo(path).dir().exists()) {
+                playable.append(path);
+            }
+        }
+        QCOMPARE(p.playList().entries(), playable);
     }
 
     void addAllFilesInFolder() {

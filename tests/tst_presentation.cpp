@@ -233,7 +233,8 @@ private slots:
         QVERIFY(s.startShown(QStringLiteral("/nonexistent-app-folder")));
         Form1& form = s.window();
         const QPoint backgroundPoint = s.backgroundPoint();
-        QCOMPARE(form.childAt(backgroundPoint), nullptr);
+        // Nothing but the surface the controls sit on.
+        QCOMPARE(form.childAt(backgroundPoint), form.surface());
 
         for (QPushButton* button : form.findChildren<QPushButton*>()) {
             QTest::mouseMove(button);
