@@ -1,6 +1,6 @@
 #pragma once
 // A visible list (the file list or the folder list): rows under column headings, showing an
-// EntryListModel and keeping the model's selected entry in step with the view's current row.
+// EntryListModel and keeping the model's selected entry in step with the view's selected row.
 // A row the user picks is recorded in the model as the user's choice; one the program selects
 // (to show the file that plays) is not.
 
