@@ -3,20 +3,20 @@
 // names taken and registered once, each identifier running its command later from the
 // event loop (never inside the backend's signal), unknown ones dropped.
 
-#include "core/audition/remotecontrol.h"
-#include "core/commandqueue.h"
-#include "core/audition/playbackoptions.h"
-#include "core/errorreport.h"
-#include "platform/hotkeyloop.h"
-#include "platform/noglobalhotkeys.h"
-#include "support/auditionlog.h"
-#include "support/programfixture.h"
+#include <memory>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
+#include "core/audition/playbackoptions.h"
+#include "core/audition/remotecontrol.h"
+#include "core/commandqueue.h"
+#include "core/errorreport.h"
+#include "platform/hotkeyloop.h"
+#include "platform/noglobalhotkeys.h"
+#include "support/auditionlog.h"
+#include "support/programfixture.h"
 
 using namespace Brindlecue;
 using namespace Brindlecue::Testing;

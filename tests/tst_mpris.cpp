@@ -3,10 +3,7 @@
 // status, the current file and the volume read as the program has them, with
 // PropertiesChanged sent on each change.
 
-#include "platform/mprisservice.h"
-#include "support/auditionlog.h"
-#include "support/externaltool.h"
-#include "support/programfixture.h"
+#include <cmath>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -19,7 +16,10 @@
 #include <QUrl>
 #include <QVariantMap>
 
-#include <cmath>
+#include "platform/mprisservice.h"
+#include "support/auditionlog.h"
+#include "support/externaltool.h"
+#include "support/programfixture.h"
 
 using namespace Brindlecue;
 using namespace Brindlecue::Testing;

@@ -4,15 +4,7 @@
 // from the portal, only for our session). Without a portal the status line is told once
 // that there are no global hot keys.
 
-#include "core/audition/remotecontrol.h"
-#include "core/commandqueue.h"
-#include "core/errorreport.h"
-#include "core/messenger.h"
-#include "platform/hotkeyloop.h"
-#include "platform/noglobalhotkeys.h"
-#include "platform/portalhotkeys.h"
-#include "support/auditionlog.h"
-#include "support/programfixture.h"
+#include <memory>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -23,7 +15,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
+#include "core/audition/remotecontrol.h"
+#include "core/commandqueue.h"
+#include "core/errorreport.h"
+#include "core/messenger.h"
+#include "platform/hotkeyloop.h"
+#include "platform/noglobalhotkeys.h"
+#include "platform/portalhotkeys.h"
+#include "support/auditionlog.h"
+#include "support/programfixture.h"
 
 using namespace Brindlecue;
 using namespace Brindlecue::Testing;

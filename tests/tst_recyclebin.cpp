@@ -3,15 +3,15 @@
 // user did not hear is ever moved: not the next file after a quick second press, not an
 // entry the program chose, not a folder.
 
-#include "support/auditionlog.h"
-#include "support/programfixture.h"
-
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include "support/auditionlog.h"
+#include "support/programfixture.h"
 
 using namespace Brindlecue;
 using namespace Brindlecue::Testing;

@@ -2,22 +2,27 @@
 // and the messages that end a run: the whole program started from an earlier session's
 // stored lists, driven by clicks on its buttons and lists, playing generated MP3 files.
 
-#include "core/audition/remotecontrol.h"
-#include "core/commandqueue.h"
-#include "core/audition/playbackoptions.h"
-#include "support/auditionlog.h"
-#include "support/introsignals.h"
-#include "support/programfixture.h"
+#include <algorithm>
+#include <memory>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
-#include <memory>
-#include <random>
+#include "core/audition/playbackoptions.h"
+#include "core/audition/remotecontrol.h"
+#include "core/commandqueue.h"
+#include "support/auditionlog.h"
+#include "support/introsignals.h"
+#include "support/programfixture.h"
 
 using namespace Brindlecue;
 using namespace Brindlecue::Testing;
@@ -312,6 +317,41 @@ private slots:
         QCOMPARE(log.sequence(), QStringLiteral("a c"));
         QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("File selected does not exists.")});
         QCOMPARE(f.audition().state(), Audition::State::Playing);
+    }
+
+    // A FIFO nobody writes to stands for a stalled network mount: opening it never ends. The
+    // window goes on handling events meanwhile; the file fails within the engine's bound and
+    // is passed over like any file that cannot be played.
+    void aFileThatNeverOpensIsPassedOverWhileTheWindowRuns() {
+        const QString stalled = m_dir.filePath(QStringLiteral("stalled.mp3"));
+        QCOMPARE(::mkfifo(QFile::encodeName(stalled).constData(), 0600), 0);
+        ProgramFixture f;
+        // Before the program goes: the opens that still hang get their end of file, and the
+        // FIFO goes, so that no later open hangs again.
+        const auto release = qScopeGuard([&] {
+            const int writer = ::open(QFile::encodeName(stalled).constData(), O_WRONLY | O_NONBLOCK);
+            QFile::remove(stalled);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+            QTest::qWait(500);
+        });
+        f.storeSession({stalled, m_tones[1]}, {}, orderedSession(QStringLiteral("2")));
+        QVERIFY(f.start());
+        QCOMPARE(f.playList().count(), 2);
+        AuditionLog log(f);
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+        ticker.start(50);
+        ProgramFixture::click(f.window().PushButton1);
+        QVERIFY(log.waitForIntros(1, MediaEngine::openLimitMs() + 10000));
+        QCOMPARE(log.sequence(), QStringLiteral("b"));
+        QVERIFY2(ticks > 10, qPrintable(QString::number(ticks))); // the event loop kept running
+        QCOMPARE(f.prompts.texts(), QStringList());
+        const QString status = f.window().StatusLine->toolTip();
+        QVERIFY2(status.startsWith(QStringLiteral("Could not play \u201cstalled.mp3\u201d.")),
+                 qPrintable(status));
     }
 
     // A file that is no media is passed over without a box; the status line names it.

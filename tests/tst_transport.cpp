@@ -2,12 +2,8 @@
 // leave, Pause keeping the rest of the intro, the volume, Stop that stops for good, and the
 // one-box-at-a-time rule while intros end and remote commands arrive.
 
-#include "core/audition/playbacksettings.h"
-#include "core/audition/remotecontrol.h"
-#include "core/commandqueue.h"
-#include "support/auditionlog.h"
-#include "support/introsignals.h"
-#include "support/programfixture.h"
+#include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QGroupBox>
@@ -19,8 +15,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
-#include <cmath>
+#include "core/audition/playbacksettings.h"
+#include "core/audition/remotecontrol.h"
+#include "core/commandqueue.h"
+#include "support/auditionlog.h"
+#include "support/introsignals.h"
+#include "support/programfixture.h"
 
 using namespace Brindlecue;
 using namespace Brindlecue::Testing;

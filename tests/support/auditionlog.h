@@ -3,11 +3,11 @@
 // whose intro began, in order, and every change the audition made while a message box was
 // open (a box runs its own event loop; nothing of the audition may run inside it).
 
-#include "support/programfixture.h"
-
 #include <QFileInfo>
 #include <QObject>
 #include <QStringList>
+
+#include "support/programfixture.h"
 
 namespace Brindlecue::Testing {
 
