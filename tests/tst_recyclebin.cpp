@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "core/audition/recyclebin.h"
+#include "platform/giotrash.h"
 #include "support/auditionlog.h"
 #include "support/programfixture.h"
 
@@ -263,6 +265,19 @@ private slots:
         QVERIFY(log.waitForIntros(2));
         QCOMPARE(log.sequence(), QStringLiteral("stays next"));
         QVERIFY(QFile::remove(trashFolder()));
+    }
+
+    // Only the move to the trash is ever made: any other mode, or no path, leaves the file.
+    void onlyTheMoveToTheTrashIsMade() {
+        const QStringList files = makeFiles({"mode"});
+        QVERIFY(!files.isEmpty());
+        GioTrash trash;
+        QVERIFY(!RecycleBin::SendToRecycleBin(trash, files[0], 0).isEmpty());
+        QVERIFY(QFileInfo::exists(files[0]));
+        QVERIFY(!RecycleBin::SendToRecycleBin(trash, QString(), RecycleBin::ToTrashWithoutAsking).isEmpty());
+        QCOMPARE(RecycleBin::SendToRecycleBin(trash, files[0], RecycleBin::ToTrashWithoutAsking), QString());
+        QVERIFY(!QFileInfo::exists(files[0]));
+        QCOMPARE(trashed(), QStringList{QStringLiteral("mode.mp3")});
     }
 };
 

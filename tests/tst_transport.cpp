@@ -6,11 +6,13 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -268,6 +270,7 @@ private slots:
         f.storeSession(tones(3), {}, inOrder(QStringLiteral("10")));
         QVERIFY(f.start());
         qunsetenv("BRINDLECUE_AUDIO_SINK"); // the desktop's default output, which has no device here
+        const auto silentAgain = qScopeGuard([] { useSilentRealTimeOutput(); });
         AuditionLog log(f);
         give(f, log, QStringLiteral("start"));
         give(f, log, QStringLiteral("next"));
