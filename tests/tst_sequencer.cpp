@@ -17,8 +17,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "core/apperror.h"
 #include "core/audition/playbackoptions.h"
 #include "core/audition/remotecontrol.h"
+#include "core/audition/sequencerrules.h"
 #include "core/commandqueue.h"
 #include "support/auditionlog.h"
 #include "support/introsignals.h"
@@ -264,6 +266,37 @@ private slots:
         const double end = facts.startOffset + mark;
         QVERIFY2(furthest > end - 0.3 && furthest < end + 0.3, qPrintable(QString::number(furthest)));
         QCOMPARE(f.prompts.texts(), QStringList());
+    }
+
+    // The typed length as the run reads it: a 16-bit whole number, halves to even; anything
+    // else is refused (and reported by the run, below).
+    void introSecondsFromTheTypedText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("seconds"); // -1: refused
+        QTest::newRow("spaces around") << " 3 " << 3;
+        QTest::newRow("2.5 rounds down to even") << "2.5" << 2;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("lowest") << "-32768" << -32768;
+        QTest::newRow("too large") << "32768" << -1;
+        QTest::newRow("not a number") << "ten" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+    void introSecondsFromTheTypedText() {
+        QFETCH(QString, text);
+        QFETCH(int, seconds);
+        if (seconds == -1) {
+            QVERIFY_THROWS_EXCEPTION(AppError, SequencerRules::introSeconds(text));
+        } else {
+            QCOMPARE(SequencerRules::introSeconds(text), seconds);
+        }
+    }
+
+    // A generator that keeps drawing the current entry cannot hang the audition.
+    void aGeneratorStuckOnTheCurrentEntryDoesNotHang() {
+        const auto stuck = [] { return 0.5; }; // always position 2 of 3
+        QCOMPARE(SequencerRules::randomOtherThan(2, 3, stuck), 3);
+        QCOMPARE(SequencerRules::randomOtherThan(1, 3, stuck), 2);
+        QCOMPARE(SequencerRules::randomOtherThan(1, 1, stuck), 1);
     }
 
     // An intro length that cannot be read is reported (the run's step 172) and the run goes
