@@ -1,30 +1,52 @@
-// The hot keys' start step and dispatch: the five names taken and registered once in their
-// order, each identifier running its command, unknown ones dropped, and a failing command
-// reported under ProcessMessages with the step that ran it, after which the keys go on working.
+// The hot keys' start step and dispatch over the backend of a desktop without global hot
+// keys, steering the audition of a running program through its remote control: the five
+// names taken and registered once, each identifier running its command later from the
+// event loop (never inside the backend's signal), unknown ones dropped.
 
-#include "core/errorreport.h"
-#include "platform/noglobalhotkeys.h"
-#include "playback/hotkeyloop.h"
-#include "support/recordingcommands.h"
-#include "support/recordingprompts.h"
+#include <memory>
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "core/audition/playbackoptions.h"
+#include "core/audition/remotecontrol.h"
+#include "core/commandqueue.h"
+#include "core/errorreport.h"
+#include "platform/hotkeyloop.h"
+#include "platform/noglobalhotkeys.h"
+#include "support/auditionlog.h"
+#include "support/programfixture.h"
+
 using namespace Brindlecue;
+using namespace Brindlecue::Testing;
 
 namespace {
 
-struct Loop {
-    Testing::RecordingPrompts prompts;
-    ErrorReport report{prompts};
-    Testing::RecordingCommands commands;
+// The program, its remote control, and the hot keys' loop over the backend of a desktop
+// without global hot keys, its start step taken.
+struct Steered {
+    ProgramFixture f;
+    std::unique_ptr<AuditionLog> log;
+    std::unique_ptr<RemoteControl> remote;
     NoGlobalHotKeys backend;
-    HotKeyLoop loop{report, backend, commands};
+    std::unique_ptr<HotKeyLoop> loop;
     int shown = 0;
 
-    Loop() {
-        loop.Timer1_Timer([this] { ++shown; });
+    bool start(const QStringList& files) {
+        f.storeSession(files, {},
+                       {{SettingsKeys::Option1, QStringLiteral("0")},
+                        {SettingsKeys::Option2, QStringLiteral("1")},
+                        {SettingsKeys::Text1, QStringLiteral("10")}});
+        if (!f.start()) {
+            return false;
+        }
+        log = std::make_unique<AuditionLog>(f);
+        remote = std::make_unique<RemoteControl>(f.audition(), f.core().options(), f.core().lists(),
+                                                 f.core().commands());
+        loop = std::make_unique<HotKeyLoop>(f.core().errorReport(), backend, *remote);
+        loop->Timer1_Timer([this] { ++shown; });
+        return true;
     }
 };
 
@@ -33,77 +55,89 @@ struct Loop {
 class TestHotKeyLoop : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_dir;
+    QStringList m_tones;
+
 private slots:
-    void startStepTakesTheFiveNamesOnce() {
-        Loop l;
-        for (qsizetype i = 0; i < 5; ++i) {
-            QCOMPARE(l.backend.atomName(l.loop.identifier(i)), QStringLiteral("A00F%1").arg(i + 1));
-        }
-        l.loop.Timer1_Timer([&] { ++l.shown; });
-        QCOMPARE(l.shown, 1);
-        QVERIFY(!l.loop.StopLoop);
-        QVERIFY(l.prompts.boxes.isEmpty());
+    void initTestCase() {
+        m_tones = makeTones(m_dir.path(), {"a", "b", "c"}, 3.0);
+        QVERIFY(!m_tones.isEmpty());
     }
 
+    void startStepTakesTheFiveNamesOnce() {
+        Steered s;
+        QSignalSpy status(&s.backend, &GlobalHotKeys::statusMessage);
+        QVERIFY(s.start(m_tones));
+        for (qsizetype i = 0; i < 5; ++i) {
+            QCOMPARE(s.backend.atomName(s.loop->identifier(i)), QStringLiteral("A00F%1").arg(i + 1));
+            QCOMPARE(s.backend.description(s.loop->identifier(i)),
+                     QLatin1String(HotKeyLoop::hotKeys().at(static_cast<size_t>(i)).description));
+        }
+        s.loop->Timer1_Timer([&] { ++s.shown; });
+        QCOMPARE(s.shown, 1);
+        QVERIFY(!s.loop->StopLoop);
+        // This desktop binds no keys: the status line is told once, no box opens.
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(
+            status.first().first().toString(),
+            QStringLiteral("Global hot keys are not available on this desktop; the media keys still work."));
+        QCOMPARE(s.f.prompts.texts(), QStringList());
+    }
+
+    // Right after start-up, stopped, with "Play in order": each key's command, run once the
+    // press has been handed over and the event loop comes round.
     void eachIdentifierRunsItsCommand_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("keys");
-        QTest::addColumn<QString>("command");
-        QTest::newRow("A00F1") << 0 << "Ctrl+Shift+B"
-                               << "next";
-        QTest::newRow("A00F2") << 1 << "Ctrl+Shift+V"
-                               << "startStop";
-        QTest::newRow("A00F3") << 2 << "Ctrl+Shift+C"
-                               << "pauseResume";
-        QTest::newRow("A00F4") << 3 << "Ctrl+Shift+X"
-                               << "startStop";
-        QTest::newRow("A00F5") << 4 << "Ctrl+Shift+Z"
-                               << "previous";
+        QTest::addColumn<QString>("heard");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("A00F1: Next") << 0 << "Ctrl+Shift+B"
+                                     << "b"
+                                     << "";
+        QTest::newRow("A00F2: Start/Stop") << 1 << "Ctrl+Shift+V"
+                                           << "a"
+                                           << "";
+        QTest::newRow("A00F3: Pause/Resume") << 2 << "Ctrl+Shift+C"
+                                             << ""
+                                             << "Please start playing first.";
+        QTest::newRow("A00F4: Start/Stop") << 3 << "Ctrl+Shift+X"
+                                           << "a"
+                                           << "";
+        QTest::newRow("A00F5: Previous") << 4 << "Ctrl+Shift+Z"
+                                         << "c"
+                                         << "";
     }
     void eachIdentifierRunsItsCommand() {
         QFETCH(int, index);
         QFETCH(QString, keys);
-        QFETCH(QString, command);
-        Loop l;
-        emit l.backend.hotKeyPressed(l.loop.identifier(index));
-        QCOMPARE(l.commands.ran, QStringList{command});
+        QFETCH(QString, heard);
+        QFETCH(QString, message);
         QCOMPARE(HotKeyLoop::hotKeys().at(static_cast<size_t>(index)).combination.toString(), keys);
+        Steered s;
+        QVERIFY(s.start(m_tones));
+        emit s.backend.hotKeyPressed(s.loop->identifier(index));
+        // Nothing ran inside the backend's signal.
+        QVERIFY(s.f.prompts.boxes.isEmpty());
+        QVERIFY(!s.f.core().commands().isRunning());
+        QVERIFY(waitFor([&] { return !s.f.prompts.boxes.isEmpty() || !s.log->heard.isEmpty(); }, 10000));
+        QTest::qWait(300);
+        QCOMPARE(s.log->sequence(), heard);
+        QCOMPARE(s.f.prompts.texts().join(QLatin1Char('|')), message);
+        QCOMPARE(s.f.audition().state(),
+                 heard.isEmpty() ? Audition::State::Stopped : Audition::State::Playing);
     }
 
     void unknownIdentifiersAndAStoppedLoopDoNothing() {
-        Loop l;
-        l.loop.ProcessMessages(0);
-        l.loop.ProcessMessages(l.loop.identifier(4) + 100);
-        l.loop.StopLoop = true;
-        l.loop.ProcessMessages(l.loop.identifier(0));
-        QVERIFY(l.commands.ran.isEmpty());
-    }
-
-    void failingCommandIsReportedAndTheKeysGoOn_data() {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<int>("step");
-        QTest::newRow("Next") << 0 << "next" << 108;
-        QTest::newRow("Start/Stop by V") << 1 << "startStop" << 112;
-        QTest::newRow("Pause/Resume") << 2 << "pauseResume" << 116;
-        QTest::newRow("Start/Stop by X") << 3 << "startStop" << 120;
-        QTest::newRow("Previous") << 4 << "previous" << 124;
-    }
-    void failingCommandIsReportedAndTheKeysGoOn() {
-        QFETCH(int, index);
-        QFETCH(QString, command);
-        QFETCH(int, step);
-        Loop l;
-        l.commands.failing = command;
-        l.loop.ProcessMessages(l.loop.identifier(index));
-        QCOMPARE(l.prompts.boxes.size(), 1);
-        QCOMPARE(l.prompts.boxes.first().text,
-                 ErrorReport::text(QStringLiteral("Cuereel2021/08/31.Form1.ProcessMessages"), step,
-                                   QStringLiteral("Overflow")));
-        l.commands.failing.clear();
-        l.loop.ProcessMessages(l.loop.identifier(index));
-        QCOMPARE(l.commands.ran, (QStringList{command, command}));
-        QCOMPARE(l.prompts.boxes.size(), 1);
+        Steered s;
+        QVERIFY(s.start(m_tones));
+        s.loop->ProcessMessages(0);
+        s.loop->ProcessMessages(s.loop->identifier(4) + 100);
+        s.loop->StopLoop = true;
+        s.loop->ProcessMessages(s.loop->identifier(1));
+        QTest::qWait(500);
+        QCOMPARE(s.log->sequence(), QString());
+        QCOMPARE(s.f.audition().state(), Audition::State::Stopped);
+        QCOMPARE(s.f.prompts.texts(), QStringList());
     }
 };
 

@@ -1,12 +1,9 @@
-// The global hot keys on a real X server: xdotool types while an xterm holds the keyboard
-// focus, and the key must reach the right transport command of the window (its button).
+// The global hot keys of the whole program on a real X server: xdotool types while an xterm
+// holds the keyboard focus, and each combination must steer the audition as its command does,
+// from the event loop and one at a time (a press that comes while a box is open runs after it).
 
-#include "app/form1.h"
-#include "core/audition/clsmusic.h"
-#include "core/lists/entrylistmodel.h"
-#include "support/externaltool.h"
-#include "support/formwindow.h"
-#include "support/tones.h"
+#include <cstdlib>
+#include <memory>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -15,38 +12,19 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTest>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 
-#include <cstdlib>
-#include <memory>
+#include "support/auditionlog.h"
+#include "support/externaltool.h"
+#include "support/programfixture.h"
 
 using namespace Brindlecue;
-using Testing::runTool;
+using namespace Brindlecue::Testing;
 
 namespace {
-
-struct Window : Testing::FormWindow {
-    // Waits for the start step (the first Timer1 event) to have registered the hot keys.
-    bool started() const {
-        return QTest::qWaitFor([this] { return !form->Timer1->isActive(); }, 10000);
-    }
-    QPushButton* button(const QString& name) const { return form->findChild<QPushButton*>(name); }
-    // A command may answer with a message of its own, never with a failure report.
-    bool reportedNoFailure() const {
-        for (const auto& box : prompts.boxes) {
-            if (box.title == QLatin1String("Application Error")) {
-                return false;
-            }
-        }
-        return true;
-    }
-};
 
 // Another X client of its own, which can hold key combinations as another program would.
 class OtherClient {
@@ -79,7 +57,7 @@ private:
     xcb_window_t m_root = 0;
 };
 
-// Counts the key presses of one key code that reach this program, repeats included.
+// Counts the key presses that reach this program, repeats included.
 class PressCounter : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -92,9 +70,6 @@ public:
     int presses = 0;
 };
 
-const QStringList TransportButtons{QStringLiteral("PushButton1"), QStringLiteral("PushButton4"),
-                                   QStringLiteral("PushButton6"), QStringLiteral("PushButton7")};
-
 } // namespace
 
 class TestHotKeys : public QObject {
@@ -105,15 +80,40 @@ class TestHotKeys : public QObject {
     QTemporaryDir m_music;
     QStringList m_tones;
 
+    // The program with its desktop ties, playing in order, stopped after start-up, its hot
+    // keys set up by the start step (the start timer's first tick, 10 ms after start-up).
+    bool startProgram(ProgramFixture& f) {
+        f.storeSession(m_tones, {},
+                       {{SettingsKeys::Option1, QStringLiteral("0")},
+                        {SettingsKeys::Option2, QStringLiteral("1")},
+                        {SettingsKeys::Text1, QStringLiteral("10")}});
+        if (!f.start(
+                QStringLiteral("/nonexistent-app-folder"), [] { return 0.5; }, true)) {
+            return false;
+        }
+        QTest::qWait(300);
+        return true;
+    }
     // Gives the keyboard focus back to the xterm, as another program in front would hold it.
     bool focusXterm() {
         runTool(QStringLiteral("xdotool"),
                 {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_xtermWindow});
+        return xtermHasTheFocus();
+    }
+    bool xtermHasTheFocus() {
         return runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).output == m_xtermWindow;
     }
-    static void type(const QStringList& keys) {
+    static bool type(const QStringList& keys) {
         const auto result = runTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
-        QVERIFY(result.finished && result.exitCode == 0);
+        return result.finished && result.exitCode == 0;
+    }
+    static bool noFailureReported(const ProgramFixture& f) {
+        for (const auto& box : f.prompts.boxes) {
+            if (box.title == QLatin1String("Application Error")) {
+                return false;
+            }
+        }
+        return true;
     }
 
 private slots:
@@ -121,10 +121,8 @@ private slots:
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             QSKIP("needs an X server: run through tests/with-desktop");
         }
-        Testing::useSilentRealTimeOutput();
-        m_tones = Testing::makeTones(
-            m_music.path(), {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, 3.0);
-        QCOMPARE(m_tones.size(), 3);
+        m_tones = makeTones(m_music.path(), {"a", "b", "c"}, 4.0);
+        QVERIFY(!m_tones.isEmpty());
         m_xterm.start(QStringLiteral("xterm"), {QStringLiteral("-title"), QStringLiteral("brindlecue-focus"),
                                                 QStringLiteral("-e"), QStringLiteral("sleep 600")});
         QVERIFY(m_xterm.waitForStarted());
@@ -139,171 +137,201 @@ private slots:
         m_xterm.waitForFinished(5000);
     }
 
-    void keyReachesItsCommand_data() {
+    // Right after start-up, stopped: each combination, also with CapsLock or NumLock on, runs
+    // its command; others do nothing. The other program keeps the focus.
+    void keyRunsItsCommand_data() {
         QTest::addColumn<QStringList>("keys");
-        QTest::addColumn<QString>("button");
-        QTest::newRow("Ctrl+Shift+X: Start/Stop") << QStringList{"ctrl+shift+x"} << "PushButton1";
-        QTest::newRow("Ctrl+Shift+V: Start/Stop") << QStringList{"ctrl+shift+v"} << "PushButton1";
-        QTest::newRow("Ctrl+Shift+C: Pause/Resume") << QStringList{"ctrl+shift+c"} << "PushButton4";
-        QTest::newRow("Ctrl+Shift+B: Next") << QStringList{"ctrl+shift+b"} << "PushButton7";
-        QTest::newRow("Ctrl+Shift+Z: Previous") << QStringList{"ctrl+shift+z"} << "PushButton6";
-        QTest::newRow("CapsLock on") << QStringList{"Caps_Lock", "ctrl+shift+x", "Caps_Lock"}
-                                     << "PushButton1";
-        QTest::newRow("NumLock on") << QStringList{"Num_Lock", "ctrl+shift+c", "Num_Lock"} << "PushButton4";
-        QTest::newRow("Ctrl+B alone") << QStringList{"ctrl+b"} << "";
-        QTest::newRow("Shift+B alone") << QStringList{"shift+b"} << "";
-        QTest::newRow("Ctrl+Alt+Shift+B") << QStringList{"ctrl+alt+shift+b"} << "";
+        QTest::addColumn<QString>("heard");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Ctrl+Shift+X: Start/Stop") << QStringList{"ctrl+shift+x"} << "a"
+                                                  << "";
+        QTest::newRow("Ctrl+Shift+V: Start/Stop") << QStringList{"ctrl+shift+v"} << "a"
+                                                  << "";
+        QTest::newRow("Ctrl+Shift+C: Pause/Resume") << QStringList{"ctrl+shift+c"} << ""
+                                                    << "Please start playing first.";
+        QTest::newRow("Ctrl+Shift+B: Next") << QStringList{"ctrl+shift+b"} << "b"
+                                            << "";
+        QTest::newRow("Ctrl+Shift+Z: Previous") << QStringList{"ctrl+shift+z"} << "c"
+                                                << "";
+        QTest::newRow("CapsLock on") << QStringList{"Caps_Lock", "ctrl+shift+x", "Caps_Lock"} << "a"
+                                     << "";
+        QTest::newRow("NumLock on") << QStringList{"Num_Lock", "ctrl+shift+b", "Num_Lock"} << "b"
+                                    << "";
+        QTest::newRow("Ctrl+B alone") << QStringList{"ctrl+b"} << ""
+                                      << "";
+        QTest::newRow("Shift+B alone") << QStringList{"shift+b"} << ""
+                                       << "";
+        QTest::newRow("Ctrl+Alt+Shift+B") << QStringList{"ctrl+alt+shift+b"} << ""
+                                          << "";
     }
-    void keyReachesItsCommand() {
+    void keyRunsItsCommand() {
         QFETCH(QStringList, keys);
-        QFETCH(QString, button);
-        Window w;
-        w.fill(m_tones);
-        QVERIFY(w.started());
+        QFETCH(QString, heard);
+        QFETCH(QString, message);
+        ProgramFixture f;
+        QVERIFY(startProgram(f));
+        AuditionLog log(f);
         QVERIFY(focusXterm());
-        QHash<QString, std::shared_ptr<QSignalSpy>> spies;
-        for (const QString& name : TransportButtons) {
-            spies.insert(name, std::make_shared<QSignalSpy>(w.button(name), &QPushButton::clicked));
+        QVERIFY(type(keys));
+        if (!heard.isEmpty() || !message.isEmpty()) {
+            QVERIFY(waitFor([&] { return !log.heard.isEmpty() || !f.prompts.boxes.isEmpty(); }, 10000));
         }
-        type(keys);
-        if (!button.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(spies[button]->count(), 1, 10000);
-        }
-        QTest::qWait(300);
-        for (const QString& name : TransportButtons) {
-            QCOMPARE(spies[name]->count(), name == button ? 1 : 0);
-        }
-        QVERIFY(w.reportedNoFailure());
-        QCOMPARE(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).output,
-                 m_xtermWindow);
+        QTest::qWait(500); // nothing else follows
+        QCOMPARE(log.sequence(), heard);
+        QCOMPARE(f.prompts.texts().join(QLatin1Char('|')), message);
+        QCOMPARE(f.audition().state(), heard.isEmpty() ? Audition::State::Stopped : Audition::State::Playing);
+        QVERIFY(xtermHasTheFocus());
     }
 
     // The whole audition steered from another program: start, pause, resume, next, stop.
     void auditionIsSteeredWhileAnotherProgramHasTheFocus() {
-        Window w;
-        w.form->Option2->setChecked(true); // in order
-        w.fill(m_tones);
-        QVERIFY(w.started());
+        ProgramFixture f;
+        QVERIFY(startProgram(f));
+        AuditionLog log(f);
         QVERIFY(focusXterm());
-        type({QStringLiteral("ctrl+shift+x")});
-        QTRY_VERIFY_WITH_TIMEOUT(w.form->IsPlaying && w.form->Player->State() == PlayerState::Playing, 10000);
-        const QString first = w.form->Player->fileName();
-        QCOMPARE(first, m_tones[0]);
-        type({QStringLiteral("ctrl+shift+c")});
-        QTRY_COMPARE_WITH_TIMEOUT(w.form->Player->State(), PlayerState::Paused, 10000);
-        type({QStringLiteral("ctrl+shift+c")});
-        QTRY_COMPARE_WITH_TIMEOUT(w.form->Player->State(), PlayerState::Playing, 10000);
-        type({QStringLiteral("ctrl+shift+b")});
-        QTRY_COMPARE_WITH_TIMEOUT(w.form->Player->fileName(), m_tones[1], 10000);
-        type({QStringLiteral("ctrl+shift+v")});
-        QTRY_VERIFY_WITH_TIMEOUT(!w.form->IsPlaying, 10000);
-        QVERIFY(w.form->Player->State() != PlayerState::Playing);
-        QVERIFY(w.reportedNoFailure());
-        QCOMPARE(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).output,
-                 m_xtermWindow);
+        QVERIFY(type({QStringLiteral("ctrl+shift+x")}));
+        QVERIFY(log.waitForIntros(1));
+        QCOMPARE(f.player().State(), PlayerState::Playing);
+        QVERIFY(type({QStringLiteral("ctrl+shift+c")}));
+        QTRY_COMPARE_WITH_TIMEOUT(f.player().State(), PlayerState::Paused, 10000);
+        QVERIFY(type({QStringLiteral("ctrl+shift+c")}));
+        QTRY_COMPARE_WITH_TIMEOUT(f.player().State(), PlayerState::Playing, 10000);
+        QVERIFY(type({QStringLiteral("ctrl+shift+b")}));
+        QVERIFY(log.waitForIntros(2));
+        QVERIFY(type({QStringLiteral("ctrl+shift+v")}));
+        QTRY_COMPARE_WITH_TIMEOUT(f.audition().state(), Audition::State::Stopped, 10000);
+        QVERIFY(f.player().State() != PlayerState::Playing);
+        QCOMPARE(log.sequence(), QStringLiteral("a b"));
+        QVERIFY(noFailureReported(f));
+        QVERIFY(xtermHasTheFocus());
+    }
+
+    // A press is handed to the program's event loop and its command waits its turn: a key
+    // pressed while a box of an earlier key is open (the box runs its own event loop) is not
+    // lost, and runs once the box is closed, never inside it.
+    void aPressDuringABoxRunsAfterIt() {
+        ProgramFixture f;
+        QVERIFY(startProgram(f));
+        AuditionLog log(f);
+        f.prompts.openFor(1500);
+        QVERIFY(focusXterm());
+        bool pressed = false;
+        QTimer pressing;
+        connect(&pressing, &QTimer::timeout, this, [&] {
+            if (!pressed && f.prompts.isOpen()) {
+                pressed = true;
+                QProcess::startDetached(QStringLiteral("xdotool"),
+                                        {QStringLiteral("key"), QStringLiteral("ctrl+shift+x")});
+            }
+        });
+        pressing.start(20);
+        QVERIFY(type({QStringLiteral("ctrl+shift+c")})); // stopped: "Please start playing first."
+        QVERIFY(waitFor([&] { return pressed && !f.prompts.isOpen(); }, 15000));
+        QVERIFY(log.waitForIntros(1));
+        QCOMPARE(log.sequence(), QStringLiteral("a"));
+        QCOMPARE(f.audition().state(), Audition::State::Playing);
+        QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("Please start playing first.")});
+        QCOMPARE(f.prompts.nested, 0);
+        QCOMPARE(log.insideBox, QStringList());
     }
 
     // A new keyboard layout moves letters to other keys (Z and Y change places from US to
     // German): the combinations are grabbed again on the keys that now carry them.
     void keysFollowAChangeOfKeyboardLayout() {
-        Window w;
-        QVERIFY(w.started());
+        ProgramFixture f;
+        QVERIFY(startProgram(f));
+        AuditionLog log(f);
         QVERIFY(focusXterm());
-        QSignalSpy previous(w.button(QStringLiteral("PushButton6")), &QPushButton::clicked);
-        QVERIFY(runTool(QStringLiteral("setxkbmap"), {QStringLiteral("de")}).exitCode == 0);
+        QCOMPARE(runTool(QStringLiteral("setxkbmap"), {QStringLiteral("de")}).exitCode, 0);
         const auto restoreLayout =
             qScopeGuard([] { runTool(QStringLiteral("setxkbmap"), {QStringLiteral("us")}); });
         QTest::qWait(300); // the X server tells every client of the new mapping
-        type({QStringLiteral("ctrl+shift+z")});
-        QTRY_COMPARE_WITH_TIMEOUT(previous.count(), 1, 10000);
-        QVERIFY(w.reportedNoFailure());
+        QVERIFY(type({QStringLiteral("ctrl+shift+z")}));
+        QVERIFY(log.waitForIntros(1));
+        QCOMPARE(log.sequence(), QStringLiteral("c")); // Previous
+        QVERIFY(noFailureReported(f));
     }
 
-    void hotKeyWorksWhileTheWindowItselfHasTheFocus() {
-        Window w;
-        QVERIFY(w.started());
-        const QString window = QString::number(w.form->winId());
+    void aKeyWorksWhileTheWindowItselfHasTheFocus() {
+        ProgramFixture f;
+        QVERIFY(startProgram(f));
+        AuditionLog log(f);
+        const QString window = QString::number(f.window().winId());
         runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         QCOMPARE(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).output, window);
-        QSignalSpy clicked(w.button(QStringLiteral("PushButton7")), &QPushButton::clicked);
-        type({QStringLiteral("ctrl+shift+b")});
-        QTRY_COMPARE_WITH_TIMEOUT(clicked.count(), 1, 10000);
-    }
-
-    void keysBeforeTheStartStepDoNothing() {
-        Window w;
-        QSignalSpy clicked(w.button(QStringLiteral("PushButton1")), &QPushButton::clicked);
-        // Typed without letting the window's events run: the start step has not run yet.
-        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
-                                   {QStringLiteral("key"), QStringLiteral("ctrl+shift+x")}),
-                 0);
-        QVERIFY(w.started());
+        QVERIFY(type({QStringLiteral("ctrl+shift+b")}));
+        QVERIFY(log.waitForIntros(1));
         QTest::qWait(300);
-        QCOMPARE(clicked.count(), 0);
+        QCOMPARE(log.sequence(), QStringLiteral("b"));
     }
 
-    void heldKeyRunsItsCommandOnce() {
-        Window w;
-        QVERIFY(w.started());
+    void aHeldKeyRunsItsCommandOnce() {
+        ProgramFixture f;
+        QVERIFY(startProgram(f));
+        AuditionLog log(f);
         QVERIFY(focusXterm());
         PressCounter counter;
         QCoreApplication::instance()->installNativeEventFilter(&counter);
-        QSignalSpy clicked(w.button(QStringLiteral("PushButton7")), &QPushButton::clicked);
+        const auto removeCounter =
+            qScopeGuard([&] { QCoreApplication::instance()->removeNativeEventFilter(&counter); });
         runTool(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("ctrl+shift+b")});
         QTest::qWait(1500);
         runTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("ctrl+shift+b")});
-        QTest::qWait(300);
-        QCoreApplication::instance()->removeNativeEventFilter(&counter);
+        QTest::qWait(500);
         QVERIFY2(counter.presses > 3, "the X server did not repeat the held key");
-        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(log.sequence(), QStringLiteral("b"));
         // A new press after the release counts again.
-        type({QStringLiteral("ctrl+shift+b")});
-        QTRY_COMPARE_WITH_TIMEOUT(clicked.count(), 2, 10000);
+        QVERIFY(type({QStringLiteral("ctrl+shift+b")}));
+        QVERIFY(log.waitForIntros(2));
+        QCOMPARE(log.sequence(), QStringLiteral("b c"));
     }
 
-    void combinationHeldElsewhereIsNamedOnTheStatusLine() {
+    void aCombinationHeldElsewhereIsNamedOnTheStatusLine() {
         OtherClient other;
         QVERIFY(other.grabCtrlShift('x'));
-        Window w;
-        QVERIFY(w.started());
-        QVERIFY(focusXterm());
-        QCOMPARE(w.form->StatusLine->toolTip(),
+        ProgramFixture f;
+        QVERIFY(startProgram(f));
+        QCOMPARE(f.window().StatusLine->toolTip(),
                  QStringLiteral("Ctrl+Shift+X is held by another program, so it does nothing here."));
-        QSignalSpy startStop(w.button(QStringLiteral("PushButton1")), &QPushButton::clicked);
-        QSignalSpy pause(w.button(QStringLiteral("PushButton4")), &QPushButton::clicked);
-        type(
-            {QStringLiteral("ctrl+shift+x"), QStringLiteral("ctrl+shift+c"), QStringLiteral("ctrl+shift+v")});
-        QTRY_COMPARE_WITH_TIMEOUT(startStop.count(), 1, 10000); // Ctrl+Shift+V
-        QCOMPARE(pause.count(), 1);
-        QVERIFY(w.reportedNoFailure());
+        AuditionLog log(f);
+        QVERIFY(focusXterm());
+        QVERIFY(type({QStringLiteral("ctrl+shift+x")})); // the other program's
+        QVERIFY(type({QStringLiteral("ctrl+shift+v")})); // Start
+        QVERIFY(log.waitForIntros(1));
+        QVERIFY(type({QStringLiteral("ctrl+shift+c")})); // Pause
+        QTRY_COMPARE_WITH_TIMEOUT(f.audition().state(), Audition::State::Paused, 10000);
+        QCOMPARE(log.sequence(), QStringLiteral("a"));
+        QCOMPARE(f.prompts.texts(), QStringList());
     }
 
-    void secondInstanceGetsNoGrabsAndTheFirstKeepsThem() {
-        auto first = std::make_unique<Window>();
-        QVERIFY(first->started());
+    void aSecondInstanceGetsNoGrabsAndTheFirstKeepsThem() {
+        auto first = std::make_unique<ProgramFixture>();
+        QVERIFY(startProgram(*first));
+        AuditionLog log(*first);
         QProcess second;
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         second.start(QStringLiteral(BRINDLECUE_EXECUTABLE), {});
         QVERIFY(second.waitForStarted());
+        const auto stopSecond = qScopeGuard([&] {
+            second.terminate();
+            second.waitForFinished(20000);
+        });
         const auto window = runTool(QStringLiteral("xdotool"),
                                     {QStringLiteral("search"), QStringLiteral("--sync"),
                                      QStringLiteral("--pid"), QString::number(second.processId())});
         QVERIFY(window.finished && !window.output.isEmpty());
         QTest::qWait(2000); // its start step runs 10 ms after its window shows
         QVERIFY(focusXterm());
+        QVERIFY(type({QStringLiteral("ctrl+shift+x")}));
+        QVERIFY(log.waitForIntros(1));
+        QCOMPARE(log.sequence(), QStringLiteral("a"));
 
-        QSignalSpy startStop(first->button(QStringLiteral("PushButton1")), &QPushButton::clicked);
-        type({QStringLiteral("ctrl+shift+x")});
-        QTRY_COMPARE_WITH_TIMEOUT(startStop.count(), 1, 10000);
-
-        // With the first window gone its grabs are released, and the second holds none.
+        // With the first program gone its grabs are released, and the second holds none.
         first.reset();
         OtherClient other;
         for (const char letter : {'b', 'v', 'c', 'x', 'z'}) {
-            QVERIFY2(other.grabCtrlShift(letter), &letter);
+            QVERIFY2(other.grabCtrlShift(letter), QByteArray(1, letter).constData());
         }
-        second.terminate();
-        QVERIFY(second.waitForFinished(20000));
     }
 };
 

@@ -1,29 +1,28 @@
-// The MPRIS player on a private session bus, steered and read by the real playerctl: the
-// commands reach the window's transport buttons, and the status, the current file and the
-// volume read as the window shows them, with PropertiesChanged sent on each change.
+// The program on a private session bus as an MPRIS player, steered and read by the real
+// playerctl: each command does what the window's command of the same meaning does, and the
+// status, the current file and the volume read as the program has them, with
+// PropertiesChanged sent on each change.
 
-#include "app/form1.h"
-#include "platform/mprisservice.h"
-#include "app/desktopintegration.h"
-#include "core/lists/entrylistmodel.h"
-#include "support/externaltool.h"
-#include "support/formwindow.h"
-#include "support/tones.h"
-#include "core/audition/clsmusic.h"
+#include <cmath>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QProcess>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QSignalSpy>
-#include <QSlider>
-#include <QTest>
 #include <QVariantMap>
 
+#include "platform/mprisservice.h"
+#include "support/auditionlog.h"
+#include "support/externaltool.h"
+#include "support/programfixture.h"
+
 using namespace Brindlecue;
-using Testing::runTool;
+using namespace Brindlecue::Testing;
 
 namespace {
 
@@ -33,13 +32,8 @@ QString playerctl(const QStringList& arguments) {
     return result.finished && result.exitCode == 0 ? result.output : QStringLiteral("<failed>");
 }
 
-// Puts the window in one of its playback states as the transport commands leave it.
-void enterState(Form1& form, const QString& state) {
-    form.IsPlaying = state != QLatin1String("Stopped");
-    form.PushButton1->setText(form.IsPlaying ? QStringLiteral("Stop Playing (Ctrl+Shift+X)")
-                                             : QStringLiteral("Start Playing (Ctrl+Shift+X)"));
-    form.PushButton4->setText(state == QLatin1String("Paused") ? QStringLiteral("Resume (Ctrl+Shift+C)")
-                                                               : QStringLiteral("Pause (Ctrl+Shift+C)"));
+QString urlOf(const QString& path) {
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
 } // namespace
@@ -71,180 +65,227 @@ private:
 class TestMpris : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_dir;
+    QStringList m_tones; // a, b, c: 4 seconds each
+
+    // The program with its desktop ties, playing the tones in order, stopped after start-up.
+    bool startProgram(ProgramFixture& f, const QStringList& files,
+                      const QString& volume = QStringLiteral("50")) {
+        f.storeSession(files, {},
+                       {{SettingsKeys::Option1, QStringLiteral("0")},
+                        {SettingsKeys::Option2, QStringLiteral("1")},
+                        {SettingsKeys::Text1, QStringLiteral("10")},
+                        {SettingsKeys::VolumeLevel, volume}});
+        return f.start(
+            QStringLiteral("/nonexistent-app-folder"), [] { return 0.5; }, true);
+    }
+
 private slots:
     void initTestCase() {
         if (!QDBusConnection::sessionBus().isConnected()) {
             QSKIP("needs a session bus: run through tests/with-desktop");
         }
+        m_tones = makeTones(m_dir.path(), {"a", "b", "c"}, 4.0);
+        QVERIFY(!m_tones.isEmpty());
     }
 
-    // playerctl steers a real audition of generated files played through a silent output.
-    void playerctlSteersARealAudition() {
-        Testing::useSilentRealTimeOutput();
-        QTemporaryDir music;
-        const QStringList tones = Testing::makeTones(
-            music.path(), {QStringLiteral("first tone"), QStringLiteral("second tone")}, 3.0);
-        QCOMPARE(tones.size(), 2);
-        Testing::FormWindow w;
-        w.form->Option2->setChecked(true); // in order
-        w.fill(tones);
-        QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
-
-        QCOMPARE(playerctl({QStringLiteral("play")}), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(w.form->Player->State() == PlayerState::Playing, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"), 10000);
-        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:url")}),
-                 QUrl::fromLocalFile(tones[0]).toString(QUrl::FullyEncoded));
-
-        QCOMPARE(playerctl({QStringLiteral("next")}), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(w.form->Player->fileName(), tones[1], 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:url")}),
-                                  QUrl::fromLocalFile(tones[1]).toString(QUrl::FullyEncoded), 10000);
-
-        QCOMPARE(playerctl({QStringLiteral("play-pause")}), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(w.form->Player->State(), PlayerState::Paused, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"), 10000);
-
-        QCOMPARE(playerctl({QStringLiteral("stop")}), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.form->IsPlaying, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"), 10000);
-        for (const auto& box : w.prompts.boxes) {
-            QVERIFY2(box.title != QLatin1String("Application Error"), qPrintable(box.text));
+    // From each state the user can leave the program in, each playerctl command: the status
+    // read first, then what the command did.
+    void commandsActAsTheWindowsCommands_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("heard");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("next while playing") << "Playing"
+                                            << "next"
+                                            << "Playing"
+                                            << "a b"
+                                            << "";
+        QTest::newRow("next while stopped starts") << "Stopped"
+                                                   << "next"
+                                                   << "Playing"
+                                                   << "b"
+                                                   << "";
+        QTest::newRow("previous while playing") << "Playing"
+                                                << "previous"
+                                                << "Playing"
+                                                << "a c"
+                                                << "";
+        QTest::newRow("play-pause while playing") << "Playing"
+                                                  << "play-pause"
+                                                  << "Paused"
+                                                  << "a"
+                                                  << "";
+        QTest::newRow("play-pause while paused") << "Paused"
+                                                 << "play-pause"
+                                                 << "Playing"
+                                                 << "a"
+                                                 << "";
+        QTest::newRow("play-pause while stopped") << "Stopped"
+                                                  << "play-pause"
+                                                  << "Stopped"
+                                                  << ""
+                                                  << "Please start playing first.";
+        QTest::newRow("pause while playing") << "Playing"
+                                             << "pause"
+                                             << "Paused"
+                                             << "a"
+                                             << "";
+        QTest::newRow("pause while paused") << "Paused"
+                                            << "pause"
+                                            << "Paused"
+                                            << "a"
+                                            << "";
+        QTest::newRow("play while stopped") << "Stopped"
+                                            << "play"
+                                            << "Playing"
+                                            << "a"
+                                            << "";
+        QTest::newRow("play while paused") << "Paused"
+                                           << "play"
+                                           << "Playing"
+                                           << "a"
+                                           << "";
+        QTest::newRow("play while playing") << "Playing"
+                                            << "play"
+                                            << "Playing"
+                                            << "a"
+                                            << "";
+        QTest::newRow("stop while playing") << "Playing"
+                                            << "stop"
+                                            << "Stopped"
+                                            << "a"
+                                            << "";
+        QTest::newRow("stop while paused") << "Paused"
+                                           << "stop"
+                                           << "Stopped"
+                                           << "a"
+                                           << "";
+        QTest::newRow("stop while stopped") << "Stopped"
+                                            << "stop"
+                                            << "Stopped"
+                                            << ""
+                                            << "";
+    }
+    void commandsActAsTheWindowsCommands() {
+        QFETCH(QString, state);
+        QFETCH(QString, command);
+        QFETCH(QString, after);
+        QFETCH(QString, heard);
+        QFETCH(QString, message);
+        ProgramFixture f;
+        QVERIFY(startProgram(f, m_tones));
+        AuditionLog log(f);
+        if (state != QLatin1String("Stopped")) {
+            ProgramFixture::click(f.window().PushButton1);
+            QVERIFY(log.waitForIntros(1));
         }
+        if (state == QLatin1String("Paused")) {
+            ProgramFixture::click(f.window().PushButton4);
+        }
+        QCOMPARE(playerctl({QStringLiteral("status")}), state);
+
+        QCOMPARE(playerctl({command}), QString());
+        QVERIFY(waitFor(
+            [&] {
+                return log.sequence() == heard && playerctl({QStringLiteral("status")}) == after &&
+                       f.prompts.texts().join(QLatin1Char('|')) == message;
+            },
+            10000));
+        QTest::qWait(300); // nothing more follows
+        QCOMPARE(log.sequence(), heard);
+        QCOMPARE(f.prompts.texts().join(QLatin1Char('|')), message);
+        QCOMPARE(playerctl({QStringLiteral("status")}), after);
+    }
+
+    // The metadata name the file heard, or before any the play list's current entry.
+    void metadataNamesTheCurrentFile() {
+        const QString odd = m_dir.filePath(QStringLiteral("\u00c4 b#1.mp3"));
+        QVERIFY(QFileInfo::exists(odd) || QFile::copy(m_tones[1], odd));
+        {
+            ProgramFixture empty;
+            QVERIFY(startProgram(empty, {}));
+            QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:trackid")}),
+                     QStringLiteral("'/org/mpris/MediaPlayer2/TrackList/NoTrack'")); // playerctl quotes paths
+        }
+        ProgramFixture f;
+        QVERIFY(startProgram(f, {m_tones[0], odd}));
+        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:url")}), urlOf(m_tones[0]));
+        const QString first = playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:trackid")});
+        QVERIFY2(first.startsWith(QLatin1String("'/org/brindlecue/track/")), qPrintable(first));
+
+        PropertiesListener listener;
+        AuditionLog log(f);
+        ProgramFixture::click(f.window().PushButton7);
+        QVERIFY(log.waitForIntros(1));
+        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:url")}),
+                 urlOf(m_dir.path()) + QStringLiteral("/%C3%84%20b%231.mp3"));
+        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:title")}),
+                 QStringLiteral("\u00c4 b#1"));
+        const qint64 length =
+            playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:length")}).toLongLong();
+        QVERIFY2(std::abs(length - 4000000) < 150000, qPrintable(QString::number(length))); // microseconds
+        QVERIFY(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:trackid")}) != first);
+        QTRY_VERIFY_WITH_TIMEOUT(!listener.changes.isEmpty(), 10000);
+        bool toldMetadata = false;
+        for (const QVariantMap& change : listener.changes) {
+            toldMetadata = toldMetadata || change.contains(QStringLiteral("Metadata"));
+        }
+        QVERIFY(toldMetadata);
+    }
+
+    void volumeFollowsTheSliderBothWays() {
+        ProgramFixture f;
+        QVERIFY(startProgram(f, m_tones));
+        PropertiesListener listener;
+        QCOMPARE(playerctl({QStringLiteral("volume")}), QStringLiteral("0.500000"));
+        QCOMPARE(playerctl({QStringLiteral("volume"), QStringLiteral("0.8")}), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(f.window().Slider1->value(), 80, 10000);
+        QCOMPARE(f.settings.read(QLatin1String(SettingsKeys::VolumeLevel), QString()), QStringLiteral("80"));
+        QCOMPARE(f.player().Volume(), -200);
+        QTRY_VERIFY_WITH_TIMEOUT(!listener.changes.isEmpty(), 10000);
+        QCOMPARE(listener.changes.last().value(QStringLiteral("Volume")).toDouble(), 0.8);
+        QCOMPARE(listener.changes.last().size(), 1);
+        f.window().Slider1->setSliderPosition(73); // as a drag of the handle does
+        QTRY_COMPARE_WITH_TIMEOUT(listener.changes.last().value(QStringLiteral("Volume")).toDouble(), 0.73,
+                                  10000);
+        QCOMPARE(playerctl({QStringLiteral("volume")}), QStringLiteral("0.730000"));
     }
 
     void ownsTheNameAndASecondInstanceTakesASuffixedOne() {
-        Testing::FormWindow w;
-        QCOMPARE(w.form->desktop().mpris().serviceName(), QLatin1String(MprisService::BaseName));
+        ProgramFixture f;
+        QVERIFY(startProgram(f, m_tones));
+        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            QLatin1String(MprisService::BaseName)));
         QProcess second;
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         second.start(QStringLiteral(BRINDLECUE_EXECUTABLE), {});
         QVERIFY(second.waitForStarted());
         const QString suffixed = QStringLiteral("brindlecue.instance%1").arg(second.processId());
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(waitFor(
             [&] {
                 return runTool(QStringLiteral("playerctl"), {QStringLiteral("-l")}).output.contains(suffixed);
             },
             20000));
-        QCOMPARE(runTool(QStringLiteral("playerctl"), {QStringLiteral("-l")})
-                     .output.split(QLatin1Char('\n'))
-                     .size(),
-                 2);
+        const QStringList players =
+            runTool(QStringLiteral("playerctl"), {QStringLiteral("-l")}).output.split(QLatin1Char('\n'));
+        QCOMPARE(players.size(), 2);
+        QVERIFY(players.contains(QStringLiteral("brindlecue")));
+        // Each is steered on its own: the first plays, the second stays as it was.
+        QDBusMessage play = QDBusMessage::createMethodCall(
+            QLatin1String(MprisService::BaseName), QStringLiteral("/org/mpris/MediaPlayer2"),
+            QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Play"));
+        QDBusPendingCallWatcher answered(QDBusConnection::sessionBus().asyncCall(play));
+        QTRY_VERIFY_WITH_TIMEOUT(answered.isFinished(), 10000);
+        QVERIFY(!answered.isError());
+        QTRY_COMPARE_WITH_TIMEOUT(f.audition().state(), Audition::State::Playing, 10000);
+        QCOMPARE(runTool(QStringLiteral("playerctl"),
+                         {QStringLiteral("--player=") + suffixed, QStringLiteral("status")})
+                     .output,
+                 QStringLiteral("Stopped"));
         second.terminate();
         QVERIFY(second.waitForFinished(20000));
-    }
-
-    void statusReadsAsTheWindowShowsIt_data() {
-        QTest::addColumn<QString>("state");
-        QTest::newRow("stopped") << "Stopped";
-        QTest::newRow("playing") << "Playing";
-        QTest::newRow("paused") << "Paused";
-    }
-    void statusReadsAsTheWindowShowsIt() {
-        QFETCH(QString, state);
-        Testing::FormWindow w;
-        enterState(*w.form, state);
-        QCOMPARE(playerctl({QStringLiteral("status")}), state);
-    }
-
-    void commandsReachTheirButtons_data() {
-        QTest::addColumn<QString>("state");
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("button");
-        QTest::newRow("next") << "Playing"
-                              << "next"
-                              << "PushButton7";
-        QTest::newRow("next while stopped") << "Stopped"
-                                            << "next"
-                                            << "PushButton7";
-        QTest::newRow("previous") << "Playing"
-                                  << "previous"
-                                  << "PushButton6";
-        QTest::newRow("play-pause while playing") << "Playing"
-                                                  << "play-pause"
-                                                  << "PushButton4";
-        QTest::newRow("play-pause while stopped") << "Stopped"
-                                                  << "play-pause"
-                                                  << "PushButton4";
-        QTest::newRow("pause while playing") << "Playing"
-                                             << "pause"
-                                             << "PushButton4";
-        QTest::newRow("pause while paused") << "Paused"
-                                            << "pause"
-                                            << "";
-        QTest::newRow("play while stopped") << "Stopped"
-                                            << "play"
-                                            << "PushButton1";
-        QTest::newRow("play while paused") << "Paused"
-                                           << "play"
-                                           << "PushButton4";
-        QTest::newRow("play while playing") << "Playing"
-                                            << "play"
-                                            << "";
-        QTest::newRow("stop while playing") << "Playing"
-                                            << "stop"
-                                            << "PushButton1";
-        QTest::newRow("stop while paused") << "Paused"
-                                           << "stop"
-                                           << "PushButton1";
-        QTest::newRow("stop while stopped") << "Stopped"
-                                            << "stop"
-                                            << "";
-    }
-    void commandsReachTheirButtons() {
-        QFETCH(QString, state);
-        QFETCH(QString, command);
-        QFETCH(QString, button);
-        Testing::FormWindow w;
-        enterState(*w.form, state);
-        QHash<QString, std::shared_ptr<QSignalSpy>> spies;
-        for (const char* name : {"PushButton1", "PushButton4", "PushButton6", "PushButton7"}) {
-            spies.insert(QLatin1String(name),
-                         std::make_shared<QSignalSpy>(w.form->findChild<QPushButton*>(QLatin1String(name)),
-                                                      &QPushButton::clicked));
-        }
-        QCOMPARE(playerctl({command}), QString());
-        if (!button.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(spies[button]->count(), 1, 10000);
-        }
-        QTest::qWait(200);
-        for (auto it = spies.cbegin(); it != spies.cend(); ++it) {
-            QCOMPARE(it.value()->count(), it.key() == button ? 1 : 0);
-        }
-    }
-
-    void metadataNamesTheCurrentFile() {
-        Testing::FormWindow w;
-        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:trackid")}),
-                 QStringLiteral("'/org/mpris/MediaPlayer2/TrackList/NoTrack'")); // playerctl quotes paths
-        PropertiesListener listener;
-        w.form->ListView2->addAll({QStringLiteral("/music/first.mp3"), QStringLiteral("/music/Ä b#1.mp3")});
-        w.form->ListView2->select(2);
-        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:url")}),
-                 QStringLiteral("file:///music/%C3%84%20b%231.mp3"));
-        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:title")}),
-                 QStringLiteral("Ä b#1"));
-        const QString track = playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:trackid")});
-        QVERIFY(track.startsWith(QLatin1String("'/org/brindlecue/track/")));
-        QTRY_VERIFY_WITH_TIMEOUT(!listener.changes.isEmpty(), 10000);
-        QVERIFY(listener.changes.last().contains(QStringLiteral("Metadata")));
-        w.form->ListView2->select(1);
-        QVERIFY(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:trackid")}) != track);
-    }
-
-    void volumeFollowsTheSliderBothWays() {
-        Testing::FormWindow w;
-        PropertiesListener listener;
-        QCOMPARE(playerctl({QStringLiteral("volume")}), QStringLiteral("0.500000"));
-        QCOMPARE(playerctl({QStringLiteral("volume"), QStringLiteral("0.8")}), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(w.form->Slider1->value(), 80, 10000);
-        QCOMPARE(w.stored("Volume Level"), QStringLiteral("80"));
-        QTRY_VERIFY_WITH_TIMEOUT(!listener.changes.isEmpty(), 10000);
-        QCOMPARE(listener.changes.last().value(QStringLiteral("Volume")).toDouble(), 0.8);
-        QCOMPARE(listener.changes.last().size(), 1);
-        w.form->Slider1->setValue(73);
-        QTRY_COMPARE_WITH_TIMEOUT(listener.changes.last().value(QStringLiteral("Volume")).toDouble(), 0.73,
-                                  10000);
     }
 };
 

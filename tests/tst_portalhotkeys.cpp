@@ -1,44 +1,62 @@
-// The desktop portal's global shortcuts, against a stand-in portal on a private session bus:
-// the session handle, the one bind request with the five preferred triggers, and Activated
-// signals reaching the right transport command (only from the portal, only for our session).
-// Without a portal the status line is told once that there are no global hot keys.
+// The desktop portal's global shortcuts, against a stand-in portal on a private session bus,
+// steering the audition of a running program: the session handle, the one bind request
+// with the five preferred triggers, and Activated signals running the right command (only
+// from the portal, only for our session). Without a portal the status line is told once
+// that there are no global hot keys.
 
-#include "core/errorreport.h"
-#include "platform/noglobalhotkeys.h"
-#include "platform/portalhotkeys.h"
-#include "playback/hotkeyloop.h"
-#include "support/recordingcommands.h"
-#include "support/recordingprompts.h"
+#include <memory>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QLabel>
 #include <QProcess>
-#include <QSignalSpy>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "core/audition/remotecontrol.h"
+#include "core/commandqueue.h"
+#include "core/errorreport.h"
+#include "core/messenger.h"
+#include "platform/hotkeyloop.h"
+#include "platform/noglobalhotkeys.h"
+#include "platform/portalhotkeys.h"
+#include "support/auditionlog.h"
+#include "support/programfixture.h"
+
 using namespace Brindlecue;
+using namespace Brindlecue::Testing;
 
 namespace {
 
 const QString Portal = QStringLiteral("org.freedesktop.portal.Desktop");
+
+// Asks the stand-in portal to send Activated for `shortcut`: as the portal ("Activate") or
+// from a connection that is not the portal ("ActivateAsStranger").
+bool activate(const char* how, const QString& shortcut) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(Portal, QStringLiteral("/org/freedesktop/portal/desktop"),
+                                       QStringLiteral("org.brindlecue.StandIn"), QLatin1String(how));
+    call << shortcut;
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
+}
 
 } // namespace
 
 class TestPortalHotKeys : public QObject {
     Q_OBJECT
 
-    Testing::RecordingPrompts m_prompts;
-    ErrorReport m_report{m_prompts};
-    Testing::RecordingCommands m_commands;
+    QTemporaryDir m_dir;
+    QStringList m_tones;
 
-    bool activate(const char* how, const QString& shortcut) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(Portal, QStringLiteral("/org/freedesktop/portal/desktop"),
-                                           QStringLiteral("org.brindlecue.StandIn"), QLatin1String(how));
-        call << shortcut;
-        return QDBusConnection::sessionBus().call(call, QDBus::Block, 10000).type() ==
-               QDBusMessage::ReplyMessage;
+    // A program that plays in order, stopped after start-up.
+    bool startProgram(ProgramFixture& f) {
+        f.storeSession(m_tones, {},
+                       {{SettingsKeys::Option1, QStringLiteral("0")},
+                        {SettingsKeys::Option2, QStringLiteral("1")},
+                        {SettingsKeys::Text1, QStringLiteral("10")}});
+        return f.start();
     }
 
 private slots:
@@ -46,36 +64,47 @@ private slots:
         if (!QDBusConnection::sessionBus().isConnected()) {
             QSKIP("needs a session bus: run through tests/with-desktop");
         }
+        m_tones = makeTones(m_dir.path(), {"a", "b", "c"}, 3.0);
+        QVERIFY(!m_tones.isEmpty());
     }
 
     void withoutAPortalTheStatusLineIsToldOnce() {
         QVERIFY(!PortalHotKeys::isAvailable());
+        ProgramFixture f;
+        QVERIFY(startProgram(f));
         NoGlobalHotKeys none;
-        QSignalSpy status(&none, &GlobalHotKeys::statusMessage);
-        HotKeyLoop loop(m_report, none, m_commands);
+        QObject::connect(&none, &GlobalHotKeys::statusMessage, &f.core().messenger(), &Messenger::status);
+        RemoteControl remote(f.audition(), f.core().options(), f.core().lists(), f.core().commands());
+        HotKeyLoop loop(f.core().errorReport(), none, remote);
         loop.Timer1_Timer([] {});
-        QCOMPARE(status.count(), 1);
         QCOMPARE(
-            status.first().first().toString(),
+            f.window().StatusLine->toolTip(),
             QStringLiteral("Global hot keys are not available on this desktop; the media keys still work."));
-        QVERIFY(m_prompts.boxes.isEmpty());
+        QCOMPARE(f.prompts.texts(), QStringList());
     }
 
     void bindsTheFiveAndRunsActivatedShortcuts() {
         QProcess portal;
         portal.start(QStringLiteral(PORTAL_STANDIN), {});
         QVERIFY(portal.waitForStarted());
+        const auto stopPortal = qScopeGuard([&] {
+            portal.kill();
+            portal.waitForFinished(5000);
+        });
         QVERIFY(QTest::qWaitFor(
             [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(Portal).value(); },
             10000));
         QVERIFY(PortalHotKeys::isAvailable());
 
+        ProgramFixture f;
+        QVERIFY(startProgram(f));
+        AuditionLog log(f);
+        RemoteControl remote(f.audition(), f.core().options(), f.core().lists(), f.core().commands());
         PortalHotKeys keys;
-        HotKeyLoop loop(m_report, keys, m_commands);
+        HotKeyLoop loop(f.core().errorReport(), keys, remote);
         loop.Timer1_Timer([] {});
         QVERIFY(QTest::qWaitFor([&] { return portal.canReadLine(); }, 10000));
         const QString bind = QString::fromUtf8(portal.readLine()).trimmed();
-        QVERIFY(!keys.sessionHandle().isEmpty());
         QVERIFY(keys.sessionHandle().startsWith(QLatin1String("/org/freedesktop/portal/desktop/session/")));
         QCOMPARE(bind, QStringLiteral(
                            "bind %1 A00F1=CTRL+SHIFT+b/Next MP3, A00F2=CTRL+SHIFT+v/Start or Stop Playing, "
@@ -83,28 +112,24 @@ private slots:
                            "A00F5=CTRL+SHIFT+z/Previous MP3")
                            .arg(keys.sessionHandle()));
 
-        m_commands.ran.clear();
-        QVERIFY(activate("Activate", QStringLiteral("A00F4")));
-        QTRY_COMPARE_WITH_TIMEOUT(m_commands.ran, QStringList{QStringLiteral("startStop")}, 10000);
-        QVERIFY(activate("Activate", QStringLiteral("A00F5")));
-        QVERIFY(activate("Activate", QStringLiteral("A00F3")));
-        QTRY_COMPARE_WITH_TIMEOUT(m_commands.ran.size(), 3, 10000);
-        QCOMPARE(m_commands.ran.mid(1),
-                 (QStringList{QStringLiteral("previous"), QStringLiteral("pauseResume")}));
+        QVERIFY(activate("Activate", QStringLiteral("A00F4"))); // Start
+        QVERIFY(log.waitForIntros(1));
+        QVERIFY(activate("Activate", QStringLiteral("A00F5"))); // Previous
+        QVERIFY(log.waitForIntros(2));
+        QCOMPARE(log.sequence(), QStringLiteral("a c"));
+        QVERIFY(activate("Activate", QStringLiteral("A00F3"))); // Pause
+        QTRY_COMPARE_WITH_TIMEOUT(f.audition().state(), Audition::State::Paused, 10000);
 
         // Only the portal may press keys: the same signal from another connection does nothing,
         // and neither does a shortcut that was never bound.
         QVERIFY(activate("ActivateAsStranger", QStringLiteral("A00F1")));
         QVERIFY(activate("Activate", QStringLiteral("A00F9")));
-        QVERIFY(activate("Activate", QStringLiteral("A00F1")));
-        QTRY_COMPARE_WITH_TIMEOUT(m_commands.ran.size(), 4, 10000);
-        QTest::qWait(200);
-        QCOMPARE(m_commands.ran.last(), QStringLiteral("next"));
-        QCOMPARE(m_commands.ran.size(), 4);
-        QVERIFY(m_prompts.boxes.isEmpty());
-
-        portal.kill();
-        portal.waitForFinished(5000);
+        QVERIFY(activate("Activate", QStringLiteral("A00F1"))); // Next
+        QVERIFY(log.waitForIntros(3));
+        QTest::qWait(300);
+        QCOMPARE(log.sequence(), QStringLiteral("a c a"));
+        QCOMPARE(f.audition().state(), Audition::State::Playing);
+        QCOMPARE(f.prompts.texts(), QStringList());
     }
 };
 

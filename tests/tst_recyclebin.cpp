@@ -1,17 +1,19 @@
-// Deleting the playing file: it goes to the real trash under the test's own
-// XDG_DATA_HOME, with a record the desktop's own tools restore from; the next intro starts; nothing is ever
-// lost.
-
-#include "core/trash.h"
-#include "playback/recyclebin.h"
-#include "support/playbackwindow.h"
+// Delete: the file the user heard goes to the real trash under the test's own XDG_DATA_HOME,
+// with a record the desktop's own tool restores from, and the next intro starts. Nothing the
+// user did not hear is ever moved: not the next file after a quick second press, not an
+// entry the program chose, not a folder.
 
 #include <QDir>
 #include <QProcess>
-#include <QUrl>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include "core/audition/recyclebin.h"
+#include "platform/giotrash.h"
+#include "support/auditionlog.h"
+#include "support/programfixture.h"
 
 using namespace Brindlecue;
 using namespace Brindlecue::Testing;
@@ -22,8 +24,26 @@ QString trashFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
 }
 
-bool inTrash(const QString& name) {
-    return QFileInfo::exists(trashFolder() + QStringLiteral("/files/") + name);
+// The names of the files in the trash.
+QStringList trashed() {
+    return QDir(trashFolder() + QStringLiteral("/files")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+QList<std::pair<const char*, QString>> inOrder(const QString& introSeconds = QStringLiteral("10")) {
+    return {{SettingsKeys::Option1, QStringLiteral("0")},
+            {SettingsKeys::Option2, QStringLiteral("1")},
+            {SettingsKeys::Text1, introSeconds}};
+}
+
+// Waits until the heard intro has played long enough that a Delete is meant for it.
+bool heardForAWhile(ProgramFixture& f) {
+    return waitFor([&] { return f.player().Position() > 0.8; }, 10000);
+}
+
+// Start, and the first intro heard for a while.
+bool startAndHearTheFirst(ProgramFixture& f, const AuditionLog& log) {
+    ProgramFixture::click(f.window().PushButton1);
+    return log.waitForIntros(1) && heardForAWhile(f);
 }
 
 } // namespace
@@ -33,37 +53,46 @@ class TestRecycleBin : public QObject {
 
     QTemporaryDir m_dir;
 
-    QStringList makeFiles(const QStringList& names) { return makeTones(m_dir.path(), names, 2.0); }
+    // Fresh tones for one test (each test may move some to the trash).
+    QStringList makeFiles(const QStringList& names) {
+        QDir(m_dir.path()).removeRecursively();
+        for (const QString& name : names) {
+            QDir().mkpath(QFileInfo(m_dir.filePath(name)).path());
+        }
+        return makeTones(m_dir.path(), names, 3.0);
+    }
 
 private slots:
     void cleanup() { QDir(trashFolder()).removeRecursively(); }
 
-    void thePlayingFileGoesToTheTrashAndCanBeRestored() {
+    void theHeardFileGoesToTheTrashAndCanBeRestored() {
         const QStringList files = makeFiles({"1", "2", "100% [odd] name", "4", "5"});
         QVERIFY(!files.isEmpty());
-        PlaybackWindow w;
-        w.inOrder();
-        w.fill(files);
-        w.form->ListView2->select(3);
-        w.form->ClickedIndex = 3;
-        w.form->PushButton1_Click();
-        QCOMPARE(w.form->Player->fileName(), files[2]);
+        ProgramFixture f;
+        f.storeSession(files, {}, inOrder());
+        QVERIFY(f.start());
+        AuditionLog log(f);
+        ProgramFixture::clickEntry(f.window().ListView1, 3);
+        QVERIFY(log.waitForIntros(1));
+        QCOMPARE(log.sequence(), QStringLiteral("100% [odd] name"));
+        QVERIFY(heardForAWhile(f));
 
-        w.form->PushButton8_Click();
-        QVERIFY(w.prompts.boxes.isEmpty());
-        QVERIFY(!QFileInfo::exists(files[2]));
-        QVERIFY(inTrash(QStringLiteral("100% [odd] name.mp3")));
-        QCOMPARE(w.form->ListView1->entries(), (QStringList{files[0], files[1], files[3], files[4]}));
-        QCOMPARE(w.playing(), QStringLiteral("4.mp3"));
-        QCOMPARE(w.form->PushButton1->text(), QStringLiteral("Stop Playing (Ctrl+Shift+X)"));
-        QVERIFY(w.form->IsPlaying);
+        ProgramFixture::click(f.window().PushButton8);
+        QVERIFY(log.waitForIntros(2));
+        QCOMPARE(log.sequence(), QStringLiteral("100% [odd] name 4"));
+        QVERIFY(waitFor([&] { return !QFileInfo::exists(files[2]); }, 10000));
+        QCOMPARE(trashed(), QStringList{QStringLiteral("100% [odd] name.mp3")});
+        QVERIFY(waitFor([&] { return f.files().count() == 4; }, 10000));
+        QCOMPARE(f.files().entries(), (QStringList{files[0], files[1], files[3], files[4]}));
+        QCOMPARE(f.audition().state(), Audition::State::Playing);
+        QCOMPARE(f.window().PushButton1->text(), QStringLiteral("Stop Playing (Ctrl+Shift+X)"));
+        QCOMPARE(f.prompts.texts(), QStringList());
 
-        // The trash record names the original place, percent-encoded as the freedesktop
-        // trash wants it, so a file manager can put the file back.
-        const QString record = trashFolder() + QStringLiteral("/info/100% [odd] name.mp3.trashinfo");
-        QFile raw(record);
-        QVERIFY(raw.open(QIODevice::ReadOnly));
-        const QByteArray text = raw.readAll();
+        // The trash record names the original place, percent-encoded as the freedesktop trash
+        // wants it, so a file manager can put the file back.
+        QFile record(trashFolder() + QStringLiteral("/info/100% [odd] name.mp3.trashinfo"));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QByteArray text = record.readAll();
         QVERIFY(text.startsWith("[Trash Info]\nPath="));
         const QByteArray stored = text.mid(text.indexOf("Path=") + 5).split('\n').first();
         QVERIFY2(!stored.contains(' ') && stored.contains("%25"), stored.constData());
@@ -71,7 +100,7 @@ private slots:
         QVERIFY(text.contains("\nDeletionDate="));
 
         // The desktop's own tool puts it back where it was (gvfs, on a session bus of its own).
-        w.form->PushButton1_Click(); // stop, so that nothing holds the files
+        ProgramFixture::click(f.window().PushButton1); // stop, so that nothing holds the files
         QProcess gio;
         gio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         gio.start(QStringLiteral("dbus-run-session"),
@@ -83,62 +112,134 @@ private slots:
         QVERIFY(gio.waitForFinished(30000));
         QCOMPARE(gio.exitCode(), 0);
         QVERIFY(QFileInfo::exists(files[2]));
-        QVERIFY(!inTrash(QStringLiteral("100% [odd] name.mp3")));
+        QCOMPARE(trashed(), QStringList());
     }
 
-    // The playing file came from a scanned folder: it has no file-list entry, and the file
-    // list's selection names another file, which must stay untouched.
-    void aFileFromAFolderIsTheOneRecycled() {
-        const QStringList files = makeFiles({"listed", "scanned", "after"});
+    // The heard file came from a listed folder: it has no file-list entry, and the file list's
+    // selected entry names another file, which stays where it is.
+    void theHeardFileFromAFolderIsTheOneMoved() {
+        const QStringList files = makeFiles({"listed", "scanned/scanned", "scanned/zafter"});
         QVERIFY(!files.isEmpty());
-        PlaybackWindow w;
-        w.inOrder();
-        w.form->ListView1->add(files[0]);
-        w.playListOnly(files);
-        w.form->ListView1->select(1);
-        w.form->ListView2->select(2);
-        w.form->PushButton7_Click();
-        QCOMPARE(w.playing(), QStringLiteral("after.mp3"));
-        w.form->PushButton6_Click();
-        QCOMPARE(w.playing(), QStringLiteral("scanned.mp3"));
-        w.form->ListView1->select(1);
+        ProgramFixture f;
+        f.storeSession({files[0]}, {m_dir.filePath(QStringLiteral("scanned/"))}, inOrder());
+        QVERIFY(f.start());
+        QCOMPARE(f.playList().entries(), files);
+        AuditionLog log(f);
+        ProgramFixture::clickEntry(f.window().ListView1, 1);
+        QVERIFY(log.waitForIntros(1));
+        ProgramFixture::click(f.window().PushButton7);
+        QVERIFY(log.waitForIntros(2));
+        QCOMPARE(log.sequence(), QStringLiteral("listed scanned"));
+        QCOMPARE(f.files().selectedPosition(), 1);
+        QVERIFY(heardForAWhile(f));
 
-        w.form->PushButton8_Click();
-        QVERIFY(!QFileInfo::exists(files[1]));
+        ProgramFixture::click(f.window().PushButton8);
+        QVERIFY(log.waitForIntros(3));
+        QCOMPARE(log.sequence(), QStringLiteral("listed scanned zafter"));
+        QVERIFY(waitFor([&] { return !QFileInfo::exists(files[1]); }, 10000));
         QVERIFY(QFileInfo::exists(files[0]));
-        QCOMPARE(w.form->ListView1->entries(), QStringList{files[0]});
-        QCOMPARE(w.playing(), QStringLiteral("after.mp3"));
+        QCOMPARE(trashed(), QStringList{QStringLiteral("scanned.mp3")});
+        QCOMPARE(f.files().entries(), QStringList{files[0]});
     }
 
-    void withNoFilePlayingTheSelectedEntryIsRecycled() {
+    // Two presses of Delete close together are both meant for the file heard: the file that
+    // begins after the first press is not moved by the second.
+    void aSecondQuickDeleteLeavesTheNextFile_data() {
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("double press") << 0;
+        QTest::newRow("short pause between") << 150;
+    }
+    void aSecondQuickDeleteLeavesTheNextFile() {
+        QFETCH(int, waitMs);
+        const QStringList files = makeFiles({"a", "b", "c"});
+        QVERIFY(!files.isEmpty());
+        ProgramFixture f;
+        f.storeSession(files, {}, inOrder());
+        QVERIFY(f.start());
+        AuditionLog log(f);
+        QVERIFY(startAndHearTheFirst(f, log));
+
+        ProgramFixture::click(f.window().PushButton8);
+        if (waitMs > 0) {
+            QTest::qWait(waitMs);
+        }
+        ProgramFixture::click(f.window().PushButton8);
+        QVERIFY(log.waitForIntros(2));
+        QVERIFY(waitFor([&] { return !QFileInfo::exists(files[0]); }, 10000));
+        QTest::qWait(1000); // time for a second move, were one made
+        QCOMPARE(log.sequence(), QStringLiteral("a b"));
+        QCOMPARE(trashed(), QStringList{QStringLiteral("a.mp3")});
+        QVERIFY(QFileInfo::exists(files[1]) && QFileInfo::exists(files[2]));
+        QCOMPARE(f.files().entries(), (QStringList{files[1], files[2]}));
+        QCOMPARE(f.audition().state(), Audition::State::Playing);
+    }
+
+    // With nothing heard, Delete moves only a file-list entry the user chose, and never a
+    // folder. An entry the program selected, or none, moves nothing.
+    void withNothingHeardNothingUnchosenIsMoved_data() {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("fresh start") << "";
+        QTest::newRow("the file list has the keyboard focus") << "focus";
+        QTest::newRow("a click on an entry naming a folder") << "folder";
+    }
+    void withNothingHeardNothingUnchosenIsMoved() {
+        QFETCH(QString, before);
+        const QStringList files = makeFiles({"x", "y", "folder/inside"});
+        QVERIFY(!files.isEmpty());
+        const QString folder = m_dir.filePath(QStringLiteral("folder"));
+        ProgramFixture f;
+        f.storeSession(before == QLatin1String("folder") ? QStringList{folder}
+                                                         : QStringList{files[0], files[1]},
+                       {}, inOrder());
+        QVERIFY(f.start());
+        if (before == QLatin1String("focus")) {
+            f.window().activateWindow();
+            f.window().ListView1->setFocus(Qt::TabFocusReason);
+            QVERIFY(f.window().ListView1->hasFocus());
+        } else if (before == QLatin1String("folder")) {
+            ProgramFixture::clickEntry(f.window().ListView1, 1);
+            QVERIFY(waitFor([&] { return f.audition().state() == Audition::State::Stopped; }, 10000));
+            QCOMPARE(f.files().selectedPosition(), 1);
+        }
+        const qsizetype boxes = f.prompts.boxes.size();
+        ProgramFixture::click(f.window().PushButton8);
+        QTest::qWait(1000); // time for a move, were one made
+        QCOMPARE(trashed(), QStringList());
+        for (const QString& file : files) {
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        }
+        if (before == QLatin1String("folder")) {
+            // Chosen by the user, it is named as left where it is.
+            const QString told = QStringLiteral("\u201c%1\u201d could not be moved to the trash").arg(folder);
+            QVERIFY2(f.prompts.texts().mid(boxes).filter(told).size() == 1,
+                     qPrintable(f.prompts.texts().join(QLatin1Char('|'))));
+        }
+    }
+
+    // With nothing heard, the entry the user picked with the keys is the one moved.
+    void withNothingHeardTheEntryTheUserPickedIsMoved() {
         const QStringList files = makeFiles({"x", "y"});
         QVERIFY(!files.isEmpty());
-        PlaybackWindow w;
-        w.inOrder();
-        w.fill(files);
-        w.form->ListView1->select(2);
-        w.form->ListView2->select(2); // so the next entry is the one that stays
-        w.form->PushButton8_Click();
-        QVERIFY(!QFileInfo::exists(files[1]));
-        QCOMPARE(w.form->ListView1->entries(), QStringList{files[0]});
-        QVERIFY(w.form->IsPlaying);
-    }
-
-    void withNothingNamedNoFileIsTouched() {
-        const QStringList files = makeFiles({"kept"});
-        QVERIFY(!files.isEmpty());
-        PlaybackWindow w;
-        w.inOrder();
-        w.playListOnly(files);
-        w.form->PushButton8_Click();
-        QCOMPARE(w.prompts.boxes.size(), 1);
-        QVERIFY(w.prompts.boxes[0].text.contains(QStringLiteral("PushButton8_Click at line 100")));
+        ProgramFixture f;
+        f.storeSession(files, {}, inOrder());
+        QVERIFY(f.start());
+        EntryListView* list = f.window().ListView1;
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(f.files().selectedPosition(), 2);
+        QCOMPARE(f.player().heardIntro(), quint64(0));
+        ProgramFixture::click(f.window().PushButton8);
+        QVERIFY(waitFor([&] { return !QFileInfo::exists(files[1]); }, 10000));
+        QCOMPARE(trashed(), QStringList{QStringLiteral("y.mp3")});
         QVERIFY(QFileInfo::exists(files[0]));
-        QVERIFY(!QDir(trashFolder() + QStringLiteral("/files")).exists() ||
-                QDir(trashFolder() + QStringLiteral("/files")).isEmpty());
+        QVERIFY(waitFor([&] { return f.files().count() == 1; }, 10000));
+        QCOMPARE(f.files().entries(), QStringList{files[0]});
     }
 
-    void aFailedMoveKeepsTheFileAndItsEntry() {
+    // A move the trash refuses leaves the file and its entries, says why, and the audition
+    // goes on.
+    void aFailedMoveKeepsTheFileAndSaysWhy() {
         const QStringList files = makeFiles({"stays", "next"});
         QVERIFY(!files.isEmpty());
         // A plain file where the trash folder should be: the move cannot be made.
@@ -146,29 +247,37 @@ private slots:
         QFile blocker(trashFolder());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        PlaybackWindow w;
-        w.inOrder();
-        w.fill(files);
-        w.form->PushButton1_Click();
-        w.form->PushButton8_Click();
+        ProgramFixture f;
+        f.storeSession(files, {}, inOrder());
+        QVERIFY(f.start());
+        AuditionLog log(f);
+        QVERIFY(startAndHearTheFirst(f, log));
+        ProgramFixture::click(f.window().PushButton8);
+        QVERIFY(waitFor([&] { return !f.prompts.boxes.isEmpty(); }, 10000));
+        QVERIFY2(
+            f.prompts.boxes[0].text.startsWith(
+                QStringLiteral("\u201c%1\u201d could not be moved to the trash and was left where it is:\n")
+                    .arg(files[0])),
+            qPrintable(f.prompts.boxes[0].text));
+        QVERIFY(f.prompts.boxes[0].text.size() > f.prompts.boxes[0].text.indexOf(QLatin1Char('\n')) + 1);
         QVERIFY(QFileInfo::exists(files[0]));
-        QCOMPARE(w.form->ListView1->entries(), files);
-        QCOMPARE(w.prompts.boxes.size(), 1);
-        QVERIFY(w.prompts.boxes[0].text.startsWith(
-            QStringLiteral("\u201c%1\u201d could not be moved to the trash").arg(files[0])));
-        QCOMPARE(w.playing(), QStringLiteral("next.mp3"));
+        QCOMPARE(f.files().entries(), files);
+        QVERIFY(log.waitForIntros(2));
+        QCOMPARE(log.sequence(), QStringLiteral("stays next"));
         QVERIFY(QFile::remove(trashFolder()));
     }
 
-    void onlyTheTrashModeIsAccepted() {
+    // Only the move to the trash is ever made: any other mode, or no path, leaves the file.
+    void onlyTheMoveToTheTrashIsMade() {
         const QStringList files = makeFiles({"mode"});
         QVERIFY(!files.isEmpty());
-        const auto trash = createTrash();
-        QVERIFY(!RecycleBin::SendToRecycleBin(*trash, files[0], 0).isEmpty());
+        GioTrash trash;
+        QVERIFY(!RecycleBin::SendToRecycleBin(trash, files[0], 0).isEmpty());
         QVERIFY(QFileInfo::exists(files[0]));
-        QVERIFY(!RecycleBin::SendToRecycleBin(*trash, QString(), 1).isEmpty());
-        QVERIFY(RecycleBin::SendToRecycleBin(*trash, files[0], 1).isEmpty());
+        QVERIFY(!RecycleBin::SendToRecycleBin(trash, QString(), RecycleBin::ToTrashWithoutAsking).isEmpty());
+        QCOMPARE(RecycleBin::SendToRecycleBin(trash, files[0], RecycleBin::ToTrashWithoutAsking), QString());
         QVERIFY(!QFileInfo::exists(files[0]));
+        QCOMPARE(trashed(), QStringList{QStringLiteral("mode.mp3")});
     }
 };
 

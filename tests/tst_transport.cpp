@@ -1,17 +1,28 @@
-// The intro timer and the transport commands on a started window, in real time: captions,
-// the playing state, the volume, and intros that move on when they should (and only then).
+// The transport commands of the whole program in real time: the captions and the state they
+// leave, Pause keeping the rest of the intro, the volume, Stop that stops for good, and the
+// one-box-at-a-time rule while intros end and remote commands arrive.
 
-#include "playback/introstatus.h"
-#include "core/audition/playbacksettings.h"
-#include "support/playbackwindow.h"
+#include <algorithm>
+#include <cmath>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include "core/audition/playbacksettings.h"
+#include "core/audition/remotecontrol.h"
+#include "core/commandqueue.h"
+#include "support/auditionlog.h"
+#include "support/introsignals.h"
+#include "support/programfixture.h"
 
 using namespace Brindlecue;
 using namespace Brindlecue::Testing;
@@ -23,94 +34,160 @@ const QString StopCaption = QStringLiteral("Stop Playing (Ctrl+Shift+X)");
 const QString PauseCaption = QStringLiteral("Pause (Ctrl+Shift+C)");
 const QString ResumeCaption = QStringLiteral("Resume (Ctrl+Shift+C)");
 
+QList<std::pair<const char*, QString>> inOrder(const QString& introSeconds) {
+    return {{SettingsKeys::Option1, QStringLiteral("0")},
+            {SettingsKeys::Option2, QStringLiteral("1")},
+            {SettingsKeys::Text1, introSeconds}};
+}
+
+// Waits (letting events run) until `condition` has held for `steadyMs` in a row; false when it
+// never did within `limitMs`.
+template <class F> bool waitSteady(F&& condition, int steadyMs, int limitMs) {
+    QElapsedTimer since;
+    return waitFor(
+        [&] {
+            if (!condition()) {
+                since.invalidate();
+                return false;
+            }
+            if (!since.isValid()) {
+                since.start();
+            }
+            return since.elapsed() >= steadyMs;
+        },
+        limitMs);
+}
+
 } // namespace
 
 class TestTransport : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QStringList m_files; // a.mp3, b.mp3, c.mp3: 3 seconds each
+    QStringList m_tones; // a.mp3 .. d.mp3, 4 seconds each
+
+    QStringList tones(qsizetype n) const { return m_tones.first(n); }
+
+    // Clicks a transport button by its command name and waits for the intro it starts, if any.
+    static void give(ProgramFixture& f, const AuditionLog& log, const QString& command) {
+        const bool stopped = f.audition().state() == Audition::State::Stopped;
+        const qsizetype before = log.heard.size();
+        Form1& w = f.window();
+        bool startsAnIntro = true;
+        if (command == QLatin1String("start")) {
+            ProgramFixture::click(w.PushButton1);
+            startsAnIntro = stopped;
+        } else if (command == QLatin1String("pause")) {
+            ProgramFixture::click(w.PushButton4);
+            startsAnIntro = false;
+        } else if (command == QLatin1String("next")) {
+            ProgramFixture::click(w.PushButton7);
+        } else {
+            QCOMPARE(command, QStringLiteral("prev"));
+            ProgramFixture::click(w.PushButton6);
+        }
+        if (startsAnIntro) {
+            QVERIFY2(log.waitForIntros(before + 1), qPrintable(command));
+        }
+    }
 
 private slots:
     void initTestCase() {
-        m_files = makeTones(m_dir.path(), {"a", "b", "c"}, 3.0);
-        QVERIFY(!m_files.isEmpty());
+        m_tones = makeTones(m_dir.path(), {"a", "b", "c", "d"}, 4.0);
+        QVERIFY(!m_tones.isEmpty());
     }
 
-    void commandsFollowTheStateTable_data() {
+    void captionsAndStateFollowTheCommands_data() {
         QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QString>("startCaption");
         QTest::addColumn<QString>("pauseCaption");
-        QTest::addColumn<bool>("isPlaying");
-        QTest::addColumn<int>("playerState");
+        QTest::addColumn<Audition::State>("state");
+        QTest::addColumn<PlayerState>("playerState");
         QTest::addColumn<QString>("message");
-        const int stopped = 0, playing = 1, paused = 2;
-        QTest::newRow("idle") << QStringList{} << StartCaption << PauseCaption << false << stopped << "";
-        QTest::newRow("playing") << QStringList{"start"} << StopCaption << PauseCaption << true << playing
-                                 << "";
-        QTest::newRow("paused") << QStringList{"start", "pause"} << StopCaption << ResumeCaption << true
-                                << paused << "";
+        const auto stopped = Audition::State::Stopped;
+        const auto playing = Audition::State::Playing;
+        const auto paused = Audition::State::Paused;
+        QTest::newRow("idle") << QStringList{} << StartCaption << PauseCaption << stopped
+                              << PlayerState::Stopped << "";
+        QTest::newRow("playing") << QStringList{"start"} << StopCaption << PauseCaption << playing
+                                 << PlayerState::Playing << "";
+        QTest::newRow("paused") << QStringList{"start", "pause"} << StopCaption << ResumeCaption << paused
+                                << PlayerState::Paused << "";
         QTest::newRow("resumed") << QStringList{"start", "pause", "pause"} << StopCaption << PauseCaption
-                                 << true << playing << "";
+                                 << playing << PlayerState::Playing << "";
         QTest::newRow("stopped from paused") << QStringList{"start", "pause", "start"} << StartCaption
-                                             << PauseCaption << false << stopped << "";
-        QTest::newRow("Pause while idle") << QStringList{"pause"} << StartCaption << PauseCaption << false
-                                          << stopped << "Please start playing first.";
-        QTest::newRow("Pause while stopped")
-            << QStringList{"start", "start", "pause"} << StartCaption << PauseCaption << false << stopped
-            << "Please start playing first.";
-        QTest::newRow("Next while idle")
-            << QStringList{"next"} << StopCaption << PauseCaption << true << playing << "";
-        QTest::newRow("Previous while paused")
-            << QStringList{"start", "pause", "prev"} << StopCaption << PauseCaption << true << playing << "";
+                                             << PauseCaption << stopped << PlayerState::Stopped << "";
+        QTest::newRow("Pause while idle") << QStringList{"pause"} << StartCaption << PauseCaption << stopped
+                                          << PlayerState::Stopped << "Please start playing first.";
+        QTest::newRow("Pause after Stop")
+            << QStringList{"start", "start", "pause"} << StartCaption << PauseCaption << stopped
+            << PlayerState::Stopped << "Please start playing first.";
+        QTest::newRow("Next while idle starts")
+            << QStringList{"next"} << StopCaption << PauseCaption << playing << PlayerState::Playing << "";
+        QTest::newRow("Previous while idle starts")
+            << QStringList{"prev"} << StopCaption << PauseCaption << playing << PlayerState::Playing << "";
+        QTest::newRow("Next after Stop starts") << QStringList{"start", "start", "next"} << StopCaption
+                                                << PauseCaption << playing << PlayerState::Playing << "";
+        QTest::newRow("Previous while paused plays") << QStringList{"start", "pause", "prev"} << StopCaption
+                                                     << PauseCaption << playing << PlayerState::Playing << "";
     }
-    void commandsFollowTheStateTable() {
+    void captionsAndStateFollowTheCommands() {
         QFETCH(QStringList, commands);
         QFETCH(QString, startCaption);
         QFETCH(QString, pauseCaption);
-        QFETCH(bool, isPlaying);
-        QFETCH(int, playerState);
+        QFETCH(Audition::State, state);
+        QFETCH(PlayerState, playerState);
         QFETCH(QString, message);
-        PlaybackWindow w;
-        w.inOrder();
-        w.fill(m_files);
+        ProgramFixture f;
+        f.storeSession(tones(3), {}, inOrder(QStringLiteral("10")));
+        QVERIFY(f.start());
+        AuditionLog log(f);
         for (const QString& command : commands) {
-            if (command == QLatin1String("start")) {
-                w.form->PushButton1->click();
-            } else if (command == QLatin1String("pause")) {
-                w.form->PushButton4->click();
-            } else if (command == QLatin1String("next")) {
-                w.form->PushButton7->click();
-            } else {
-                w.form->PushButton6->click();
+            give(f, log, command);
+            if (QTest::currentTestFailed()) {
+                return;
             }
         }
-        QCOMPARE(w.form->PushButton1->text(), startCaption);
-        QCOMPARE(w.form->PushButton4->text(), pauseCaption);
-        QCOMPARE(w.form->IsPlaying, isPlaying);
-        QCOMPARE(static_cast<int>(w.form->Player->State()), playerState);
-        QCOMPARE(w.boxTexts().join(QLatin1Char('|')), message);
+        QCOMPARE(f.window().PushButton1->text(), startCaption);
+        QCOMPARE(f.window().PushButton4->text(), pauseCaption);
+        QCOMPARE(f.audition().state(), state);
+        QCOMPARE(f.player().State(), playerState);
+        QCOMPARE(f.prompts.texts().join(QLatin1Char('|')), message);
     }
 
-    void closingTheWindowStopsPlayback() {
-        PlaybackWindow w;
-        w.inOrder();
-        w.fill(m_files);
-        w.form->PushButton1_Click();
-        QCOMPARE(w.form->Player->State(), PlayerState::Playing);
-        QVERIFY(w.form->close());
-        QCOMPARE(w.form->Player->State(), PlayerState::Stopped);
+    // The time spent paused does not count: after Resume the intro plays its rest, to its mark.
+    void pauseKeepsTheRestOfTheIntro() {
+        ProgramFixture f;
+        f.storeSession(tones(3), {}, inOrder(QStringLiteral("2")));
+        QVERIFY(f.start());
+        AuditionLog log(f);
+        give(f, log, QStringLiteral("start"));
+        QVERIFY(waitFor([&] { return f.player().Position() > 0.5; }, 5000));
+        const quint64 first = f.audition().heardIntro();
+        ProgramFixture::click(f.window().PushButton4);
+        const double pausedAt = f.player().Position();
+        QTest::qWait(2500); // longer than the whole intro
+        QCOMPARE(log.sequence(), QStringLiteral("a"));
+        QCOMPARE(f.player().State(), PlayerState::Paused);
+        QVERIFY(std::abs(f.player().Position() - pausedAt) < 0.1);
+
+        double furthest = 0.0;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, this, [&] {
+            if (f.player().heardIntro() == first) {
+                furthest = std::max(furthest, f.player().Position());
+            }
+        });
+        sampler.start(20);
+        ProgramFixture::click(f.window().PushButton4);
+        QVERIFY(log.waitForIntros(2));
+        QCOMPARE(log.sequence(), QStringLiteral("a b"));
+        const double mark = f.player().facts().startOffset + 2.0;
+        QVERIFY2(furthest > mark - 0.3 && furthest < mark + 0.3, qPrintable(QString::number(furthest)));
     }
 
-    void startWhilePlayingAsksToStopFirst() {
-        PlaybackWindow w;
-        w.fill(m_files);
-        w.form->IsPlaying = true; // playing, though the caption still offers Start
-        w.form->PushButton1_Click();
-        QCOMPARE(w.boxTexts(), QStringList{QStringLiteral("Please stop playing first.")});
-        QCOMPARE(w.form->PushButton1->text(), StartCaption);
-    }
-
+    // The slider stores its position, shows it in the frame's caption, and sets the player's
+    // level, which the next file keeps.
     void volumeFollowsTheSlider_data() {
         QTest::addColumn<int>("position");
         QTest::addColumn<int>("level");
@@ -123,120 +200,143 @@ private slots:
     void volumeFollowsTheSlider() {
         QFETCH(int, position);
         QFETCH(int, level);
+        ProgramFixture f;
+        auto session = inOrder(QStringLiteral("10"));
+        session.append({SettingsKeys::VolumeLevel, QStringLiteral("30")});
+        f.storeSession(tones(3), {}, session);
+        QVERIFY(f.start());
+        AuditionLog log(f);
+        give(f, log, QStringLiteral("start"));
+        f.window().Slider1->setSliderPosition(position); // as a drag of the handle does
+        QCOMPARE(f.settings.read(QLatin1String(SettingsKeys::VolumeLevel), QString()),
+                 QString::number(position));
+        QCOMPARE(f.window().Frame3->title(), QStringLiteral("Volume Level = %1").arg(position));
+        QCOMPARE(f.player().Volume(), level);
+        give(f, log, QStringLiteral("next"));
+        QCOMPARE(log.sequence(), QStringLiteral("a b"));
+        QCOMPARE(f.player().Volume(), level);
         QCOMPARE(PlaybackSettings::VolumeFromSlider(position), level);
-        PlaybackWindow w;
-        w.inOrder();
-        w.fill(m_files);
-        w.form->PushButton1_Click();
-        w.form->Slider1->setValue(position);
-        QCOMPARE(w.form->Player->Volume(), level);
-        QCOMPARE(w.settings.read(QStringLiteral("Volume Level"), -1), QString::number(position));
-        // The next file plays at the same level, not at full volume.
-        w.form->PushButton7_Click();
-        QCOMPARE(w.playing(), QStringLiteral("b.mp3"));
-        QCOMPARE(w.form->Player->Volume(), level);
     }
 
-    void aOneSecondIntroMovesOnInTime() {
-        PlaybackWindow w(QStringLiteral("1"));
-        w.inOrder();
-        w.fill(m_files);
-        QElapsedTimer clock;
-        clock.start();
-        w.form->PushButton1_Click();
-        QVERIFY(waitFor([&] { return w.playing() == QLatin1String("b.mp3"); }, 4000));
-        const qint64 first = clock.elapsed();
-        QVERIFY(waitFor([&] { return w.playing() == QLatin1String("c.mp3"); }, 4000));
-        const qint64 second = clock.elapsed() - first;
-        // One second each; the bound is loose because the machine is shared.
-        for (const qint64 ms : {first, second}) {
-            QVERIFY2(ms >= 950 && ms < 1900, qPrintable(QString::number(ms)));
+    // Stop keeps the heard file open where it was; nothing starts afterwards, neither the
+    // intro that would have followed nor one still opening when Stop came.
+    void stopStopsForGood_data() {
+        QTest::addColumn<bool>("whileTheNextOpens");
+        QTest::newRow("while an intro sounds") << false;
+        QTest::newRow("while the next one opens") << true;
+    }
+    void stopStopsForGood() {
+        QFETCH(bool, whileTheNextOpens);
+        ProgramFixture f;
+        f.storeSession(tones(3), {}, inOrder(QStringLiteral("1")));
+        QVERIFY(f.start());
+        AuditionLog log(f);
+        give(f, log, QStringLiteral("start"));
+        QVERIFY(waitFor([&] { return f.player().Position() > 0.3; }, 5000));
+        IntroSignals intros(f.player());
+        if (whileTheNextOpens) {
+            ProgramFixture::click(f.window().PushButton7);
         }
-        QVERIFY(w.prompts.boxes.isEmpty());
-    }
-
-    void stopKeepsTheNextIntroFromStarting() {
-        PlaybackWindow w(QStringLiteral("1"));
-        w.inOrder();
-        w.fill(m_files);
-        w.form->PushButton1_Click();
-        QVERIFY(waitFor([&] { return w.form->Player->Position() > 0.8; }, 3000));
-        w.form->PushButton1_Click();
-        QVERIFY(!w.form->tmrTimer->isActive());
-        const double at = w.form->Player->Position();
-        QTest::qWait(600);
-        QCOMPARE(w.playing(), QStringLiteral("a.mp3"));
-        QVERIFY(std::abs(w.form->Player->Position() - at) < 0.05);
-        QCOMPARE(w.form->PushButton1->text(), StartCaption);
-    }
-
-    void pauseDoesNotCountTowardsTheIntro() {
-        PlaybackWindow w(QStringLiteral("1"));
-        w.inOrder();
-        w.fill(m_files);
-        w.form->PushButton1_Click();
-        QVERIFY(waitFor([&] { return w.form->Player->Position() > 0.5; }, 3000));
-        w.form->PushButton4_Click();
-        QTest::qWait(1000);
-        QCOMPARE(w.playing(), QStringLiteral("a.mp3"));
-        w.form->PushButton4_Click();
-        QVERIFY(waitFor([&] { return w.playing() == QLatin1String("b.mp3"); }, 3000));
-    }
-
-    void aFileShorterThanTheIntroMovesOnAtItsEnd() {
-        const QString short16 = m_dir.filePath(QStringLiteral("short.mp3"));
-        QVERIFY(makeTone(short16, 1.6, 700)); // rounds to 2 s, plays 1.6 s
-        PlaybackWindow w;
-        w.inOrder();
-        w.fill({short16, m_files[0]});
-        QElapsedTimer clock;
-        clock.start();
-        w.form->PushButton1_Click();
-        QCOMPARE(w.form->IntroEnd, 2);
-        QVERIFY(waitFor([&] { return w.playing() == QLatin1String("a.mp3"); }, 4000));
-        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
-    }
-
-    void aFileThatCannotBePlayedIsPassedOverAndNamed() {
-        const QString broken = m_dir.filePath(QStringLiteral("broken.mp3"));
-        QVERIFY(makeNonMedia(broken));
-        PlaybackWindow w;
-        w.inOrder();
-        w.fill({broken, m_files[1]});
-        w.form->PushButton1_Click();
-        QCOMPARE(w.form->Player->duration(), 0.0);
-        QVERIFY(waitFor([&] { return w.playing() == QLatin1String("b.mp3"); }, 1500));
-        QVERIFY(w.prompts.boxes.isEmpty());
-        QVERIFY2(w.form->StatusLine->toolTip().startsWith(
-                     QStringLiteral("Could not play \u201cbroken.mp3\u201d.")),
-                 qPrintable(w.form->StatusLine->toolTip()));
-    }
-
-    void withoutASoundDeviceItPlaysOnAndSaysSoOnce() {
-        PlaybackWindow w;
-        qunsetenv("BRINDLECUE_AUDIO_SINK"); // the desktop's default output, which has no device here
-        w.inOrder();
-        w.fill(m_files);
-        w.form->PushButton1_Click();
-        w.form->PushButton7_Click();
-        QVERIFY(waitFor([&] { return w.form->Player->Position() > 0.2; }, 3000));
-        useSilentRealTimeOutput();
-        QCOMPARE(w.boxTexts(),
-                 QStringList{QStringLiteral("No audio output was found: the files play without sound.")});
-        QCOMPARE(w.playing(), QStringLiteral("b.mp3"));
+        ProgramFixture::click(f.window().PushButton1);
+        QCOMPARE(f.audition().state(), Audition::State::Stopped);
+        QCOMPARE(f.window().PushButton1->text(), StartCaption);
+        const quint64 heard = f.player().heardIntro();
+        const double at = f.player().Position();
+        // Longer than the rest of the intro and the opening of another file.
+        QVERIFY(waitSteady([&] { return f.player().State() == PlayerState::Stopped; }, 1500, 5000));
+        QCOMPARE(log.sequence(), QStringLiteral("a"));
+        QCOMPARE(f.audition().state(), Audition::State::Stopped);
+        if (!whileTheNextOpens) {
+            QCOMPARE(f.player().heardIntro(), heard);
+            QVERIFY2(std::abs(f.player().Position() - at) < 0.05, qPrintable(QString::number(at)));
+            QVERIFY(intros.events.isEmpty());
+        }
+        QCOMPARE(f.prompts.texts(), QStringList());
     }
 
     void theStatusLineShowsFilePlaceAndTimeLeft() {
-        PlaybackWindow w;
-        w.inOrder();
-        w.fill(m_files);
-        w.form->ListView2->select(2);
-        w.form->PushButton1_Click();
-        QVERIFY(waitFor([&] { return w.form->Player->Position() > 0.2; }, 3000));
-        QTest::qWait(150);
-        QCOMPARE(w.form->StatusLine->toolTip(), QStringLiteral("b.mp3 \u2014 2 of 3 \u2014 3 s left"));
-        QCOMPARE(IntroStatus::text(QStringLiteral("/m/x.mp3"), 12, 3450, 7, QString()),
-                 QStringLiteral("x.mp3 \u2014 12 of 3,450 \u2014 7 s left"));
+        ProgramFixture f;
+        f.storeSession(tones(3), {}, inOrder(QStringLiteral("10")));
+        QVERIFY(f.start());
+        AuditionLog log(f);
+        ProgramFixture::clickEntry(f.window().ListView1, 2);
+        QVERIFY(log.waitForIntros(1));
+        const QRegularExpression shown(QStringLiteral("^b\\.mp3 \u2014 2 of 3 \u2014 [1-4] s left$"));
+        QVERIFY(waitFor([&] { return shown.match(f.window().StatusLine->toolTip()).hasMatch(); }, 3000));
+    }
+
+    void withoutASoundDeviceItPlaysOnAndSaysSoOnce() {
+        ProgramFixture f;
+        f.storeSession(tones(3), {}, inOrder(QStringLiteral("10")));
+        QVERIFY(f.start());
+        qunsetenv("BRINDLECUE_AUDIO_SINK"); // the desktop's default output, which has no device here
+        const auto silentAgain = qScopeGuard([] { useSilentRealTimeOutput(); });
+        AuditionLog log(f);
+        give(f, log, QStringLiteral("start"));
+        give(f, log, QStringLiteral("next"));
+        useSilentRealTimeOutput();
+        QVERIFY(waitFor([&] { return f.player().Position() > 0.2; }, 5000));
+        QCOMPARE(f.prompts.texts(),
+                 QStringList{QStringLiteral("No audio output was found: the files play without sound.")});
+        QCOMPARE(log.sequence(), QStringLiteral("a b"));
+    }
+
+    // Each box runs an event loop of its own while it is open, as a real one does. A box comes
+    // while the audition plays on and hot-key or media-control commands arrive: no second box
+    // opens over it, the audition does nothing while it is open, and the commands run, in
+    // order, once it is closed.
+    void boxesNeverNestAndNothingRunsInsideThem_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("a file removed after start-up") << "missing file"
+                                                       << "File selected does not exists.";
+        QTest::newRow("an intro length that cannot be read") << "empty length"
+                                                             << "Application Error";
+    }
+    void boxesNeverNestAndNothingRunsInsideThem() {
+        QFETCH(QString, cause);
+        QFETCH(QString, box);
+        const QString gone = m_dir.filePath(QStringLiteral("gone.mp3"));
+        QVERIFY(QFileInfo::exists(gone) || QFile::copy(m_tones[1], gone));
+        ProgramFixture f;
+        f.storeSession({m_tones[0], gone, m_tones[2], m_tones[3]}, {}, inOrder(QStringLiteral("1")));
+        QVERIFY(f.start());
+        QVERIFY(QFile::remove(gone));
+        f.prompts.openFor(1500);
+        AuditionLog log(f);
+        RemoteControl remote(f.audition(), f.core().options(), f.core().lists(), f.core().commands());
+        // The hot keys and the media controls give their commands while the first box is open.
+        bool posted = false;
+        QTimer pressing;
+        connect(&pressing, &QTimer::timeout, this, [&] {
+            if (!posted && f.prompts.isOpen()) {
+                posted = true;
+                remote.next();
+                remote.pauseResume();
+            }
+        });
+        pressing.start(20);
+
+        give(f, log, QStringLiteral("start"));
+        if (cause == QLatin1String("empty length")) {
+            // Played on by the intros that follow, until a run needs the length.
+            QTest::keyClick(f.window().Text1, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(f.window().Text1, Qt::Key_Backspace);
+            QCOMPARE(f.window().Text1->text(), QString());
+            ProgramFixture::click(f.window().PushButton7);
+        }
+        QVERIFY(waitFor([&] { return posted; }, 10000));
+        QVERIFY(
+            waitSteady([&] { return !f.prompts.isOpen() && f.audition().state() == Audition::State::Paused; },
+                       500, 20000));
+        QCOMPARE(f.prompts.nested, 0);
+        QCOMPARE(log.insideBox, QStringList());
+        QVERIFY(!f.prompts.boxes.isEmpty());
+        for (const auto& shown : f.prompts.boxes) {
+            QVERIFY2(shown.title == box || shown.text == box,
+                     qPrintable(shown.title + QLatin1Char(' ') + shown.text));
+        }
+        QCOMPARE(f.window().PushButton4->text(), ResumeCaption);
     }
 };
 

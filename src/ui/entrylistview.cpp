@@ -23,27 +23,15 @@ EntryListView::EntryListView(EntryListModel& model, QWidget* parent)
     header()->setMinimumSectionSize(1);
     header()->setSectionsMovable(false);
 
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (!m_showingModel) {
-                    m_model.select(current.isValid() ? current.row() + 1 : 0,
-                                   m_userInput ? EntryListModel::SelectedBy::User
-                                               : EntryListModel::SelectedBy::Program);
-                }
-            });
+    // The user's choice is a row the user selects (a click, the arrow keys). A row the view makes
+    // current by itself, as when it gets the keyboard focus, is not selected and chooses nothing.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList selected = selectionModel()->selectedRows();
+        if (!m_showingModel && !selected.isEmpty()) {
+            m_model.select(selected.first().row() + 1, EntryListModel::SelectedBy::User);
+        }
+    });
     connect(&m_model, &EntryListModel::selectionChanged, this, &EntryListView::showModelSelection);
-}
-
-void EntryListView::keyPressEvent(QKeyEvent* event) {
-    m_userInput = true;
-    QTreeView::keyPressEvent(event);
-    m_userInput = false;
-}
-
-void EntryListView::mousePressEvent(QMouseEvent* event) {
-    m_userInput = true;
-    QTreeView::mousePressEvent(event);
-    m_userInput = false;
 }
 
 void EntryListView::setColumnWidthTwips(int column, int twips) {

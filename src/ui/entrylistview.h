@@ -1,6 +1,6 @@
 #pragma once
 // A visible list (the file list or the folder list): rows under column headings, showing an
-// EntryListModel and keeping the model's selected entry in step with the view's current row.
+// EntryListModel and keeping the model's selected entry in step with the view's selected row.
 // A row the user picks is recorded in the model as the user's choice; one the program selects
 // (to show the file that plays) is not.
 
@@ -19,18 +19,11 @@ public:
     EntryListModel& entries() { return m_model; }
     const EntryListModel& entries() const { return m_model; }
 
-protected:
-    // Only rows reached by the user's own keys or clicks count as the user's choice (not the
-    // row a list makes current by itself when it first gets the focus).
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
 private:
     void showModelSelection(qsizetype position);
 
     EntryListModel& m_model;
     bool m_showingModel = false;
-    bool m_userInput = false;
 };
 
 } // namespace Brindlecue

@@ -83,7 +83,8 @@ public:
     // from 0. Does nothing without a file.
     virtual void play() = 0;
     virtual void pause() = 0;
-    // Stops, keeping the position; the follower is not started.
+    // Stops, keeping the position; the follower is not started, and an intro still opening is
+    // dropped silently (no signal), as a later start() would drop it.
     virtual void stop() = 0;
     // Stops and lets go of every file (no handle stays open: the file can be moved away).
     // No intro is heard afterwards, and none still opening will start.

@@ -244,6 +244,9 @@ void GStreamerEngine::pause() {
 }
 
 void GStreamerEngine::stop() {
+    // Stopped means nothing sounds afterwards: an intro still opening is dropped too.
+    m_startRequest.reset();
+    m_start = {};
     pause();
     if (m_heard.chain) {
         m_state = State::Stopped;
