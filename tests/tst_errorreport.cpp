@@ -28,7 +28,7 @@ private slots:
         Messenger messenger(prompts);
         ErrorReport report(messenger);
         report.report(QStringLiteral("Kestrelfold2021/08/31.AddFolder.GetSubDirectories2016"), 104,
-                    QStringLiteral("Path not found"));
+                      QStringLiteral("Path not found"));
         QCOMPARE(prompts.boxes.size(), 1);
         QCOMPARE(prompts.boxes[0].title, QStringLiteral("Application Error"));
         QCOMPARE(prompts.boxes[0].icon, Prompts::Icon::Warning);

@@ -119,10 +119,15 @@ private slots:
         // Nothing ran inside the backend's signal.
         QVERIFY(s.f.prompts.boxes.isEmpty());
         QVERIFY(!s.f.core().commands().isRunning());
-        QVERIFY(waitFor([&] { return !s.f.prompts.boxes.isEmpty() || !s.log->heard.isEmpty(); }, 10000));
+        // A message of a hot key is no box: a notification, or the status line without one.
+        const auto messageShown = [&] {
+            return !message.isEmpty() && s.f.core().messenger().statusText().contains(message);
+        };
+        QVERIFY(waitFor([&] { return messageShown() || !s.log->heard.isEmpty(); }, 10000));
         QTest::qWait(300);
         QCOMPARE(s.log->sequence(), heard);
-        QCOMPARE(s.f.prompts.texts().join(QLatin1Char('|')), message);
+        QVERIFY(s.f.prompts.boxes.isEmpty());
+        QVERIFY(message.isEmpty() || messageShown());
         QCOMPARE(s.f.audition().state(),
                  heard.isEmpty() ? Audition::State::Stopped : Audition::State::Playing);
     }

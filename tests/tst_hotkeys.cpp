@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTimer>
 
 #include "support/auditionlog.h"
@@ -173,12 +174,18 @@ private slots:
         AuditionLog log(f);
         QVERIFY(focusXterm());
         QVERIFY(type(keys));
+        // A message of a hot key is no box (it would take the keyboard from the program the user
+        // works in): a notification, or the status line without one.
+        const auto messageShown = [&] {
+            return !message.isEmpty() && f.core().messenger().statusText().contains(message);
+        };
         if (!heard.isEmpty() || !message.isEmpty()) {
-            QVERIFY(waitFor([&] { return !log.heard.isEmpty() || !f.prompts.boxes.isEmpty(); }, 10000));
+            QVERIFY(waitFor([&] { return !log.heard.isEmpty() || messageShown(); }, 10000));
         }
         QTest::qWait(500); // nothing else follows
         QCOMPARE(log.sequence(), heard);
-        QCOMPARE(f.prompts.texts().join(QLatin1Char('|')), message);
+        QVERIFY(f.prompts.boxes.isEmpty());
+        QVERIFY(message.isEmpty() || messageShown());
         QCOMPARE(f.audition().state(), heard.isEmpty() ? Audition::State::Stopped : Audition::State::Playing);
         QVERIFY(xtermHasTheFocus());
     }
@@ -207,8 +214,8 @@ private slots:
     }
 
     // A press is handed to the program's event loop and its command waits its turn: a key
-    // pressed while a box of an earlier key is open (the box runs its own event loop) is not
-    // lost, and runs once the box is closed, never inside it.
+    // pressed while a box is open (the box runs its own event loop) is not lost, and runs once
+    // the box is closed, never inside it.
     void aPressDuringABoxRunsAfterIt() {
         ProgramFixture f;
         QVERIFY(startProgram(f));
@@ -225,12 +232,13 @@ private slots:
             }
         });
         pressing.start(20);
-        QVERIFY(type({QStringLiteral("ctrl+shift+c")})); // stopped: "Please start playing first."
+        // The user opened the help box in the window.
+        QTimer::singleShot(0, &f.window(), [&] { ProgramFixture::click(f.window().PushButton9); });
         QVERIFY(waitFor([&] { return pressed && !f.prompts.isOpen(); }, 15000));
         QVERIFY(log.waitForIntros(1));
         QCOMPARE(log.sequence(), QStringLiteral("a"));
         QCOMPARE(f.audition().state(), Audition::State::Playing);
-        QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("Please start playing first.")});
+        QCOMPARE(f.prompts.boxes.size(), 1);
         QCOMPARE(f.prompts.nested, 0);
         QCOMPARE(log.insideBox, QStringList());
     }

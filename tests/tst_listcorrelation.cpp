@@ -111,7 +111,8 @@ private slots:
         Rebuilds r;
         // An entry whose file is gone from a folder that is there is copied; one on a drive that is
         // not there (its folder is missing too) waits, left out.
-        r.lists.files().addAll({QStringLiteral("/gone/song.mp3"), tree.path("G/gone.mp3"), tree.path("G/x.mp3")});
+        r.lists.files().addAll(
+            {QStringLiteral("/gone/song.mp3"), tree.path("G/gone.mp3"), tree.path("G/x.mp3")});
         r.lists.folders().addAll({tree.folder("F"), tree.folder("G"), tree.folder("F")});
         QVERIFY(r.rebuild());
 

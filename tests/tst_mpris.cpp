@@ -187,15 +187,20 @@ private slots:
         QCOMPARE(playerctl({QStringLiteral("status")}), state);
 
         QCOMPARE(playerctl({command}), QString());
+        // A message of a media key is no box: a notification, or the status line without one.
+        const auto messageShown = [&] {
+            return message.isEmpty() || f.core().messenger().statusText().contains(message);
+        };
         QVERIFY(waitFor(
             [&] {
                 return log.sequence() == heard && playerctl({QStringLiteral("status")}) == after &&
-                       f.prompts.texts().join(QLatin1Char('|')) == message;
+                       messageShown();
             },
             10000));
         QTest::qWait(300); // nothing more follows
         QCOMPARE(log.sequence(), heard);
-        QCOMPARE(f.prompts.texts().join(QLatin1Char('|')), message);
+        QVERIFY(f.prompts.boxes.isEmpty());
+        QVERIFY(messageShown());
         QCOMPARE(playerctl({QStringLiteral("status")}), after);
     }
 

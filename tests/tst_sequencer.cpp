@@ -299,8 +299,8 @@ private slots:
         QCOMPARE(SequencerRules::randomOtherThan(1, 1, stuck), 1);
     }
 
-    // An intro length that cannot be read is reported (the run's step 172) and the run goes
-    // on with the last length that could be.
+    // An intro length that is not a number (the box emptied) is never used: the intros keep the
+    // last length that was, and the status line says so; no box.
     void anUnreadableIntroLengthKeepsTheLastOne() {
         ProgramFixture f;
         f.storeSession(tones(3), {}, orderedSession(QStringLiteral("2")));
@@ -310,16 +310,14 @@ private slots:
         give(f, log, QStringLiteral("stop"));
         QLineEdit* text = f.window().Text1;
         QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(text, QStringLiteral("1x"));
-        QCOMPARE(f.settings.read(QLatin1String(SettingsKeys::Text1), QString()), QStringLiteral("1x"));
+        QTest::keyClick(text, Qt::Key_Backspace);
+        // The typed text is kept as typed; the status line names it.
+        QCOMPARE(f.settings.read(QLatin1String(SettingsKeys::Text1), QStringLiteral("absent")), QString());
+        QVERIFY2(f.core().messenger().statusText().contains(QStringLiteral("the intros stay 2 s long")),
+                 qPrintable(f.core().messenger().statusText()));
         give(f, log, QStringLiteral("start"));
         QCOMPARE(log.sequence(), QStringLiteral("a b"));
-        QCOMPARE(f.prompts.boxes.size(), 1);
-        QCOMPARE(f.prompts.boxes[0].title, QStringLiteral("Application Error"));
-        QVERIFY2(f.prompts.boxes[0].text.startsWith(QStringLiteral("Type mismatch")) &&
-                     f.prompts.boxes[0].text.contains(
-                         QStringLiteral("in Cuereel2021/08/31.Form1.PlayTheFile at line 172")),
-                 qPrintable(f.prompts.boxes[0].text));
+        QVERIFY(f.prompts.boxes.isEmpty());
         QVERIFY(std::abs(f.audition().introMark() - f.player().facts().startOffset - 2.0) < 0.06);
     }
 
@@ -334,8 +332,8 @@ private slots:
         QCOMPARE(f.player().heardIntro(), quint64(0));
     }
 
-    // A file removed after start-up (it was there when the lists were read) is told once,
-    // and the audition goes on with the next entry.
+    // A file removed after start-up (it was there when the lists were read) is named on the
+    // status line, leaves the play list, and the audition goes on with the next entry; no box.
     void aMissingFileIsToldOnceAndTheNextPlays() {
         const QString gone = m_dir.filePath(QStringLiteral("gone.mp3"));
         QVERIFY(QFile::copy(m_tones[1], gone));
@@ -348,7 +346,8 @@ private slots:
         ProgramFixture::click(f.window().PushButton1);
         QVERIFY(log.waitForIntros(2));
         QCOMPARE(log.sequence(), QStringLiteral("a c"));
-        QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("File selected does not exists.")});
+        QVERIFY(f.prompts.boxes.isEmpty());
+        QCOMPARE(f.playList().entries(), (QStringList{m_tones[0], m_tones[2]}));
         QCOMPARE(f.audition().state(), Audition::State::Playing);
     }
 

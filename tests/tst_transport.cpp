@@ -285,24 +285,11 @@ private slots:
     // while the audition plays on and hot-key or media-control commands arrive: no second box
     // opens over it, the audition does nothing while it is open, and the commands run, in
     // order, once it is closed.
-    void boxesNeverNestAndNothingRunsInsideThem_data() {
-        QTest::addColumn<QString>("cause");
-        QTest::addColumn<QString>("box");
-        QTest::newRow("a file removed after start-up") << "missing file"
-                                                       << "File selected does not exists.";
-        QTest::newRow("an intro length that cannot be read") << "empty length"
-                                                             << "Application Error";
-    }
     void boxesNeverNestAndNothingRunsInsideThem() {
-        QFETCH(QString, cause);
-        QFETCH(QString, box);
-        const QString gone = m_dir.filePath(QStringLiteral("gone.mp3"));
-        QVERIFY(QFileInfo::exists(gone) || QFile::copy(m_tones[1], gone));
         ProgramFixture f;
-        f.storeSession({m_tones[0], gone, m_tones[2], m_tones[3]}, {}, inOrder(QStringLiteral("1")));
+        f.storeSession({m_tones[0], m_tones[1], m_tones[2], m_tones[3]}, {}, inOrder(QStringLiteral("1")));
         QVERIFY(f.start());
-        QVERIFY(QFile::remove(gone));
-        f.prompts.openFor(1500);
+        f.prompts.openFor(2500);
         AuditionLog log(f);
         RemoteControl remote(f.audition(), f.core().options(), f.core().lists(), f.core().commands());
         // The hot keys and the media controls give their commands while the first box is open.
@@ -318,24 +305,16 @@ private slots:
         pressing.start(20);
 
         give(f, log, QStringLiteral("start"));
-        if (cause == QLatin1String("empty length")) {
-            // Played on by the intros that follow, until a run needs the length.
-            QTest::keyClick(f.window().Text1, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(f.window().Text1, Qt::Key_Backspace);
-            QCOMPARE(f.window().Text1->text(), QString());
-            ProgramFixture::click(f.window().PushButton7);
-        }
+        QVERIFY(waitFor([&] { return !log.heard.isEmpty(); }, 10000));
+        // The user opens the help box while the intros keep ending.
+        ProgramFixture::click(f.window().PushButton9);
         QVERIFY(waitFor([&] { return posted; }, 10000));
         QVERIFY(
             waitSteady([&] { return !f.prompts.isOpen() && f.audition().state() == Audition::State::Paused; },
                        500, 20000));
         QCOMPARE(f.prompts.nested, 0);
         QCOMPARE(log.insideBox, QStringList());
-        QVERIFY(!f.prompts.boxes.isEmpty());
-        for (const auto& shown : f.prompts.boxes) {
-            QVERIFY2(shown.title == box || shown.text == box,
-                     qPrintable(shown.title + QLatin1Char(' ') + shown.text));
-        }
+        QCOMPARE(f.prompts.boxes.size(), 1);
         QCOMPARE(f.window().PushButton4->text(), ResumeCaption);
     }
 };

@@ -1,6 +1,8 @@
 #include "playbackoptions.h"
 
+#include "core/apperror.h"
 #include "core/audition/playbacksettings.h"
+#include "core/audition/sequencerrules.h"
 
 #include <algorithm>
 #include <limits>
@@ -46,17 +48,14 @@ void PlaybackOptions::storeOrder() {
 void PlaybackOptions::setIntroText(const QString& text) {
     if (text != m_introText) {
         m_introText = text;
-        bool whole = false;
-        const int seconds = text.trimmed().toInt(&whole);
-        if (whole && seconds >= 1 && seconds <= std::numeric_limits<qint16>::max()) {
-            m_introSeconds = seconds;
+        try {
+            // A number (rounded to whole seconds, a half to the even one) is used as it is.
+            m_introSeconds = std::max(0, SequencerRules::introSeconds(text));
             m_introProblem.clear();
-        } else {
-            m_introProblem =
-                QStringLiteral(
-                    "\u201c%1\u201d is no whole number of seconds from 1 up: the intros stay %2 s long.")
-                    .arg(text.left(40))
-                    .arg(m_introSeconds);
+        } catch (const AppError&) {
+            m_introProblem = QStringLiteral("\u201c%1\u201d is not a number of seconds: the intros stay %2 s long.")
+                                 .arg(text.left(40))
+                                 .arg(m_introSeconds);
         }
         emit introTextChanged(m_introText);
     }
