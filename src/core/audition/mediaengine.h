@@ -21,6 +21,8 @@
 //   set, sounds at once (introStarted for it); otherwise introEnded is sent and the file goes
 //   on playing until the next start().
 
+#include "core/audition/introoptions.h"
+
 #include <QObject>
 #include <QString>
 
@@ -107,6 +109,10 @@ public:
     virtual void setVolume(double linear) = 0;
     virtual double balance() const = 0;
     virtual void setBalance(double balance) = 0;
+
+    // How intros are cut from their files (start point, fades, loudness). Applies to intros
+    // opened from now on. An engine that cannot do something asked ignores that part.
+    virtual void setIntroOptions(const IntroOptions& options) { Q_UNUSED(options) }
 
     // How long a file may take to open before it counts as failed.
     static constexpr int openLimitMs() { return 5000; }
