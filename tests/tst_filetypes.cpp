@@ -132,7 +132,8 @@ private slots:
         const FileTypes mp3;
         QCOMPARE(mp3.text(), QStringLiteral("mp3"));
         QCOMPARE(mp3.patterns(), QStringList{QStringLiteral("*.mp3")});
-        QCOMPARE(mp3.dialogFilter(), QStringLiteral("Audio Files (*.mp3)"));
+        // MP3 alone keeps the dialog's filter as it always was.
+        QCOMPARE(mp3.dialogFilter(), QStringLiteral("MP3 Files (*.mp3)"));
 
         const auto several = FileTypes::parse(QStringLiteral("MP3; flac;.ogg")).types;
         QVERIFY(several);

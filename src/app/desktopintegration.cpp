@@ -4,6 +4,7 @@
 #include "core/audition/remotecontrol.h"
 #include "core/errorreport.h"
 #include "core/messenger.h"
+#include "core/preferences.h"
 #include "platform/globalhotkeys.h"
 #include "platform/globalhotkeysfactory.h"
 #include "platform/hotkeyloop.h"
@@ -13,7 +14,8 @@
 namespace Brindlecue {
 
 DesktopIntegration::DesktopIntegration(AppCore& core, Form1& window)
-    : m_remote(new RemoteControl(core.audition(), core.options(), core.lists(), core.commands(), &core))
+    : m_remote(new RemoteControl(core.audition(), core.options(), core.lists(), core.commands(),
+                                 &core.fileMoves(), &core.tags(), &core))
     , m_backend(GlobalHotKeysFactory::create(&core))
     , m_mpris(new MprisService(*m_remote, *m_remote, &core))
     , m_loop(std::make_unique<HotKeyLoop>(core.errorReport(), *m_backend, *m_remote)) {
@@ -26,6 +28,12 @@ DesktopIntegration::DesktopIntegration(AppCore& core, Form1& window)
         window.activateWindow();
     });
     QObject::connect(m_mpris, &MprisService::quitRequested, &window, &QWidget::close);
+    // Keep and Undo have hot keys of their own, changeable in the options (from the next start).
+    const Preferences& preferences = core.preferences();
+    m_loop->addExtra({QStringLiteral("Keep"), QKeySequence::fromString(preferences.keepHotKey()),
+                      QStringLiteral("Keep the file heard"), [this] { m_remote->keep(); }});
+    m_loop->addExtra({QStringLiteral("Undo"), QKeySequence::fromString(preferences.undoHotKey()),
+                      QStringLiteral("Undo the last move"), [this] { m_remote->undo(); }});
     QObject::connect(&core, &AppCore::startTimerFired, &window,
                      [this, &window] { m_loop->Timer1_Timer([&window] { window.show(); }); });
     m_mpris->announce();

@@ -7,6 +7,8 @@
 #include "core/lists/listcommands.h"
 #include "core/settingsstore.h"
 #include "engine/mediaenginefactory.h"
+#include "engine/tagreaderfactory.h"
+#include "platform/sqliteheardstore.h"
 #include "core/messenger.h"
 #include "platform/desktopnotifier.h"
 #include "platform/desktopurlopener.h"
@@ -34,10 +36,11 @@ Program::Program(Options options)
         prompts = own.get();
         m_ownPrompts = std::move(own);
     }
-    m_core = std::make_unique<AppCore>(
-        AppCore::Services{*prompts, *m_urlOpener, std::make_shared<GioTrash>(), *settings,
-                          options.random ? options.random : HomePage::timeSeededSource(),
-                          options.applicationFolder, [] { return createMediaEngine(); }});
+    m_core = std::make_unique<AppCore>(AppCore::Services{
+        *prompts, *m_urlOpener, std::make_shared<GioTrash>(), *settings,
+        options.random ? options.random : HomePage::timeSeededSource(), options.applicationFolder,
+        [] { return createMediaEngine(); }, [] { return std::make_unique<SqliteHeardStore>(); },
+        [] { return createTagReader(); }});
     m_notifier = std::make_unique<DesktopNotifier>();
     m_core->messenger().setNotifier(m_notifier.get());
     m_window = std::make_unique<Form1>(*m_core);

@@ -2,11 +2,17 @@
 
 #include "core/audition/audition.h"
 #include "core/audition/clsmusic.h"
+#include "core/audition/filemoves.h"
 #include "core/audition/playbackoptions.h"
 #include "core/audition/playbacksettings.h"
 #include "core/commandqueue.h"
 #include "core/conversions.h"
 #include "core/errorreport.h"
+#include "core/heard/heardmarks.h"
+#include "core/heard/heardstore.h"
+#include "core/audition/tagcache.h"
+#include "core/audition/tagreader.h"
+#include "core/preferences.h"
 #include "core/lists/backgroundjobs.h"
 #include "core/lists/listcommands.h"
 #include "core/lists/listsaver.h"
@@ -54,9 +60,17 @@ AppCore::AppCore(Services services, QObject* parent)
     , m_jobs(new BackgroundJobs(*m_commands, *m_errorReport, this))
     , m_lists(new Playlist(*m_jobs, this))
     , m_options(new PlaybackOptions(m_services.settings, this))
-    , m_audition(new Audition({*m_lists, *m_options, *m_messenger, *m_errorReport, *m_commands,
-                               m_services.trash, m_services.random},
+    , m_preferences(new Preferences(m_services.settings, this))
+    , m_heardStore(m_services.makeHeardStore())
+    , m_heardMarks(new HeardMarks(*m_heardStore, *m_messenger, *m_commands, this))
+    , m_tagReader(m_services.makeTagReader())
+    , m_tags(new TagCache(*m_tagReader, this))
+    , m_audition(new Audition({*m_lists, *m_options, *m_preferences, *m_messenger, *m_errorReport,
+                               *m_commands, m_services.trash, m_services.random, m_heardMarks, m_tags},
                               this))
+    , m_fileMoves(new FileMoves({*m_audition, *m_lists, *m_preferences, *m_messenger, *m_errorReport,
+                                 *m_commands, m_services.trash},
+                                this))
     , m_listCommands(std::make_unique<ListCommands>(
           ListCommands::Services{*m_lists, *m_jobs, *m_messenger, *m_errorReport, m_services.settings,
                                  m_services.urlOpener, m_services.applicationFolder}))
@@ -75,6 +89,7 @@ AppCore::AppCore(Services services, QObject* parent)
             m_messenger->status(QString());
         }
     });
+    followPreferences();
     // The user's commands given during start-up run once the first play list is ready.
     connect(m_lists, &Playlist::rebuilt, this, [this] {
         if (m_listsLoaded && m_commands->isHeld()) {
@@ -86,6 +101,42 @@ AppCore::AppCore(Services services, QObject* parent)
 
 AppCore::~AppCore() {
     m_jobs->stopAll();
+}
+
+void AppCore::followPreferences() {
+    connect(m_preferences, &Preferences::introChanged, this, [this](const IntroOptions& options) {
+        if (m_player != nullptr) {
+            m_player->setIntroOptions(options);
+        }
+    });
+    connect(m_preferences, &Preferences::fileTypesChanged, this, [this](const FileTypes& types) {
+        m_lists->setExtensions(types.text());
+        m_listCommands->setFileTypes(types);
+        if (m_listsLoaded) {
+            m_lists->CorrelateListviewsWrapper();
+        }
+    });
+    connect(m_preferences, &Preferences::onlyNotHeardChanged, this, [this](bool only) {
+        if (only) {
+            m_lists->setFilter([this](const QStringList& found, std::function<void(QStringList)> keep) {
+                m_heardMarks->leaveOutHeard(found, std::move(keep));
+            });
+        } else {
+            m_lists->setFilter({});
+        }
+        if (m_listsLoaded) {
+            m_lists->CorrelateListviewsWrapper();
+        }
+    });
+}
+
+void AppCore::forgetHeardMarks() {
+    QStringList shown = m_lists->found();
+    shown.append(m_lists->files().entries());
+    shown.removeDuplicates();
+    if (m_heardMarks->forget(shown)) {
+        m_lists->CorrelateListviewsWrapper();
+    }
 }
 
 bool AppCore::isBusy() const {
@@ -163,6 +214,8 @@ void AppCore::Form_Load(WindowSetup& window) {
     op.step(190, [&] {
         m_options->setIntroText(settings.read(QLatin1String(SettingsKeys::Text1), QStringLiteral("10")));
     });
+    // The choices of the options dialog, kept under keys of their own.
+    m_preferences->restore();
 }
 
 void AppCore::restoreLists() {

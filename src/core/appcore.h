@@ -20,6 +20,12 @@ class BackgroundJobs;
 class clsMusic;
 class CommandQueue;
 class ErrorReport;
+class FileMoves;
+class HeardMarks;
+class HeardStore;
+class Preferences;
+class TagCache;
+class TagReader;
 class ListCommands;
 class ListSaver;
 class MediaEngine;
@@ -44,6 +50,9 @@ public:
         QString applicationFolder;
         // Makes the media engine of the player (start-up step 128).
         std::function<std::unique_ptr<MediaEngine>()> makeEngine;
+        // The store of heard marks and the tag reader.
+        std::function<std::unique_ptr<HeardStore>()> makeHeardStore;
+        std::function<std::unique_ptr<TagReader>()> makeTagReader;
     };
 
     explicit AppCore(Services services, QObject* parent = nullptr);
@@ -55,7 +64,11 @@ public:
     BackgroundJobs& jobs() { return *m_jobs; }
     Playlist& lists() { return *m_lists; }
     PlaybackOptions& options() { return *m_options; }
+    Preferences& preferences() { return *m_preferences; }
+    HeardMarks& heardMarks() { return *m_heardMarks; }
+    TagCache& tags() { return *m_tags; }
     Audition& audition() { return *m_audition; }
+    FileMoves& fileMoves() { return *m_fileMoves; }
     ListCommands& listCommands() { return *m_listCommands; }
     SettingsStore& settings() { return m_services.settings; }
     UrlOpener& urlOpener() { return m_services.urlOpener; }
@@ -77,6 +90,8 @@ public:
     bool isClosing() const { return m_closing; }
     // Writes both lists now (the desktop session is ending), as the close would.
     void saveLists();
+    // "Forget heard marks": of the files of the lists shown, after the user says yes.
+    void forgetHeardMarks();
 
 signals:
     void busyChanged(bool busy);
@@ -87,6 +102,7 @@ signals:
 
 private:
     void restoreLists();
+    void followPreferences();
 
     Services m_services;
     Messenger* m_messenger;
@@ -95,7 +111,13 @@ private:
     BackgroundJobs* m_jobs;
     Playlist* m_lists;
     PlaybackOptions* m_options;
+    Preferences* m_preferences;
+    std::unique_ptr<HeardStore> m_heardStore;
+    HeardMarks* m_heardMarks;
+    std::unique_ptr<TagReader> m_tagReader;
+    TagCache* m_tags;
     Audition* m_audition;
+    FileMoves* m_fileMoves;
     std::unique_ptr<ListCommands> m_listCommands;
     ListSaver* m_saver;
     clsMusic* m_player = nullptr;

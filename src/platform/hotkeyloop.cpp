@@ -46,6 +46,14 @@ void HotKeyLoop::Timer1_Timer(const std::function<void()>& showWindow) {
                                      QLatin1String(keys[i].description));
         });
     }
+    // The hot keys beyond the five: taken and registered the same way.
+    for (const Extra& extra : std::as_const(m_extras)) {
+        const quint32 identifier = m_backend.addAtom(extra.name);
+        m_extraIdentifiers.append(identifier);
+        if (!extra.combination.isEmpty()) {
+            m_backend.registerHotKey(identifier, extra.combination, extra.description);
+        }
+    }
     op.step(122, [] {
         // Qt's widgets keep their drawing themselves (persistent drawing is always on).
     });
@@ -72,6 +80,9 @@ void HotKeyLoop::ProcessMessages(quint32 identifier) {
             }
         }
         // [126] the other pending events run in the Qt event loop once this returns.
+        if (const qsizetype extra = m_extraIdentifiers.indexOf(identifier); identifier != 0 && extra >= 0) {
+            m_extras.at(extra).command();
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 // filter), and every other event runs in it as usual.
 
 #include <QKeySequence>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -31,6 +32,16 @@ public:
 
     HotKeyLoop(ErrorSink& report, GlobalHotKeys& backend, TransportCommands& commands);
 
+    // A hot key beyond the five (Keep, Undo): its own name, combination and command.
+    struct Extra {
+        QString name;
+        QKeySequence combination;
+        QString description;
+        std::function<void()> command;
+    };
+    // Registered by the start step after the five; call before it.
+    void addExtra(Extra extra) { m_extras.append(std::move(extra)); }
+
     // The start step: steps 100 to 126. `showWindow` is step 124.
     void Timer1_Timer(const std::function<void()>& showWindow);
     // Runs the command of the hot key `identifier` (steps 100 to 124); unknown identifiers are
@@ -48,6 +59,8 @@ private:
     GlobalHotKeys& m_backend;
     TransportCommands& m_commands;
     std::array<quint32, 5> m_identifiers{};
+    QList<Extra> m_extras;
+    QList<quint32> m_extraIdentifiers;
     bool m_started = false;
 };
 

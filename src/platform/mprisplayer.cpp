@@ -55,13 +55,26 @@ QVariantMap MprisPlayer::metadata() const {
     }
     // The same file always has the same track id.
     const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex();
+    // What the file says about itself; its name where it says nothing.
+    const MediaTags tags = m_status.tags();
     QVariantMap map{
         {QStringLiteral("mpris:trackid"),
          QVariant::fromValue(
              QDBusObjectPath(QStringLiteral("/org/brindlecue/track/t") + QLatin1String(digest)))},
         {QStringLiteral("xesam:url"), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)},
-        {QStringLiteral("xesam:title"), QFileInfo(path).completeBaseName()},
+        {QStringLiteral("xesam:title"),
+         tags.title.isEmpty() ? QFileInfo(path).completeBaseName() : tags.title},
     };
+    if (!tags.artist.isEmpty()) {
+        map.insert(QStringLiteral("xesam:artist"), QStringList{tags.artist});
+    }
+    if (!tags.album.isEmpty()) {
+        map.insert(QStringLiteral("xesam:album"), tags.album);
+    }
+    if (!tags.picturePath.isEmpty()) {
+        map.insert(QStringLiteral("mpris:artUrl"),
+                   QUrl::fromLocalFile(tags.picturePath).toString(QUrl::FullyEncoded));
+    }
     const double length = m_status.lengthSeconds();
     if (length > 0) {
         map.insert(QStringLiteral("mpris:length"), static_cast<qlonglong>(std::llround(length * 1e6)));

@@ -70,9 +70,12 @@ void DesignedLayout::apply(QSize size) const {
         const Share& s = item.share;
         QRect placed;
         if (item.column == Column::Both) {
-            placed = QRect(d.x(), grown(d.y(), s.moveY, extraHeight) + (oneColumn ? rightDrop : 0),
-                           grown(d.width(), s.growX, extraWidth) - (oneColumn ? rightShift : 0),
-                           grown(d.height(), s.growY, extraHeight));
+            // Across both columns: one below the other they are a column's width narrower.
+            placed = QRect(
+                grown(d.x(), s.moveX, extraWidth) - static_cast<int>(std::lround(s.moveX * rightShift)),
+                grown(d.y(), s.moveY, extraHeight) + (oneColumn ? rightDrop : 0),
+                grown(d.width(), s.growX, extraWidth) - static_cast<int>(std::lround(s.growX * rightShift)),
+                grown(d.height(), s.growY, extraHeight));
         } else {
             const bool right = item.column == Column::Right;
             // Side by side the right column's items move by half the extra width; one below the

@@ -66,6 +66,7 @@ Form1::Form1(AppCore& core, QWidget* parent)
     bindTransport();
     bindOptions();
     bindLists();
+    bindMoreCommands();
     m_listInteraction = std::make_unique<ListInteraction>(*this);
     PointerFeedback::install(*this);
 }
@@ -203,10 +204,24 @@ void Form1::createControls() {
     StatusLine = new QLabel(m_content);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     StatusLine->setAccessibleName(QStringLiteral("Status"));
-    place(StatusLine,
-          QRect(Twips::toPixels(120), Twips::toPixels(ClientHeightTwips),
-                Twips::toPixels(ClientWidthTwips - 240), StatusLineHeight - 2),
-          Column::Both, {0, 1, 1, 0});
+    // Beside the status line, under the designed controls: Keep, Undo and the intro options.
+    const int rowTop = Twips::toPixels(ClientHeightTwips);
+    const int right = Twips::toPixels(ClientWidthTwips - 120);
+    const auto small = [&](const char* name, const char* caption, int width, int rightEdge) {
+        auto* pushButton = new QPushButton(QString::fromUtf8(caption), m_content);
+        pushButton->setObjectName(QLatin1String(name));
+        pushButton->setAutoDefault(false);
+        place(pushButton, QRect(rightEdge - width, rowTop, width, StatusLineHeight - 2), Column::Both,
+              {1, 0, 1, 0});
+        return pushButton;
+    };
+    OptionsButton = small("OptionsButton", "Options\u2026", 76, right);
+    UndoButton = small("UndoButton", "Undo", 56, right - 76 - 4);
+    KeepButton = small("KeepButton", "Keep", 56, right - 76 - 4 - 56 - 4);
+    place(
+        StatusLine,
+        QRect(Twips::toPixels(120), rowTop, KeepButton->x() - 4 - Twips::toPixels(120), StatusLineHeight - 2),
+        Column::Both, {0, 1, 1, 0});
     m_content->resize(designedSize());
     setMinimumSize(designedSize());
     resize(designedSize());

@@ -28,6 +28,7 @@ class DesignedLayout;
 class EntryListModel;
 class EntryListView;
 class ListInteraction;
+class OptionsDialog;
 
 class Form1 : public QWidget, public WindowSetup {
     Q_OBJECT
@@ -85,6 +86,10 @@ public:
     QLabel* Label3 = nullptr;
     // A line under the designed controls for progress and playback news; never covers them.
     QLabel* StatusLine = nullptr;
+    // Beside it: Keep, Undo and the intro options.
+    QPushButton* KeepButton = nullptr;
+    QPushButton* UndoButton = nullptr;
+    QPushButton* OptionsButton = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,6 +106,7 @@ private:
     void showStatus(const QString& text);
     void showInFileList(qsizetype position);
     void showPointer();
+    void bindMoreCommands();
     // Runs a user's command in the core's command queue.
     void command(std::function<void()> body);
     // Runs a change of an option at once; a failure is shown, never fatal.
@@ -114,6 +120,7 @@ private:
     std::optional<QCursor> m_customPointer;
     // Destroyed before the controls it watches (members go before the QWidget base).
     std::unique_ptr<ListInteraction> m_listInteraction;
+    OptionsDialog* m_optionsDialog = nullptr;
 };
 
 } // namespace Brindlecue

@@ -5,6 +5,9 @@
 #include "core/appcore.h"
 #include "core/apperror.h"
 #include "core/audition/audition.h"
+#include "core/audition/filemoves.h"
+#include "core/preferences.h"
+#include "ui/optionsdialog.h"
 #include "core/audition/playbackoptions.h"
 #include "core/audition/playbacksettings.h"
 #include "core/commandqueue.h"
@@ -159,6 +162,40 @@ void Form1::showInFileList(qsizetype position) {
     }
     ListView1->scrollTo(ListView1->model()->index(static_cast<int>(position - 1), 0),
                         QAbstractItemView::PositionAtTop);
+}
+
+} // namespace Brindlecue
+
+namespace Brindlecue {
+
+void Form1::bindMoreCommands() {
+    FileMoves& moves = m_core.fileMoves();
+    const Preferences& preferences = m_core.preferences();
+    const auto showKeys = [this, &preferences] {
+        KeepButton->setToolTip(
+            QStringLiteral("Move the file heard into the keep folder and play the next (%1)")
+                .arg(QKeySequence::fromString(preferences.keepHotKey()).toString(QKeySequence::NativeText)));
+        UndoButton->setToolTip(
+            QStringLiteral("Bring back the last file moved to the trash or the keep folder (%1)")
+                .arg(QKeySequence::fromString(preferences.undoHotKey()).toString(QKeySequence::NativeText)));
+    };
+    showKeys();
+    connect(&preferences, &Preferences::hotKeysChanged, this, showKeys);
+    connect(KeepButton, &QPushButton::clicked, this, [this, &moves] { command([&moves] { moves.keep(); }); });
+    connect(UndoButton, &QPushButton::clicked, this, [this, &moves] { command([&moves] { moves.undo(); }); });
+    UndoButton->setEnabled(moves.undoable() > 0);
+    connect(&moves, &FileMoves::undoableChanged, this,
+            [this](qsizetype count) { UndoButton->setEnabled(count > 0); });
+    OptionsButton->setToolTip(QStringLiteral("Intro options, the keep folder, file types, heard files"));
+    connect(OptionsButton, &QPushButton::clicked, this, [this] {
+        if (m_optionsDialog == nullptr) {
+            m_optionsDialog = new OptionsDialog(m_core, this);
+        }
+        m_optionsDialog->refresh();
+        m_optionsDialog->show();
+        m_optionsDialog->raise();
+        m_optionsDialog->activateWindow();
+    });
 }
 
 } // namespace Brindlecue

@@ -7,6 +7,9 @@
 #include "core/audition/playbacksettings.h"
 #include "core/audition/recyclebin.h"
 #include "core/audition/sequencerrules.h"
+#include "core/audition/tagcache.h"
+#include "core/heard/heardmarks.h"
+#include "core/preferences.h"
 #include "core/commandqueue.h"
 #include "core/lists/playlist.h"
 #include "core/mailbox.h"
@@ -39,6 +42,13 @@ Audition::Audition(Services services, QObject* parent)
     connect(&m_statusTimer, &QTimer::timeout, this, &Audition::showStatus);
     // What comes next may change with the lists, the order and the intro length.
     connect(&m_services.lists, &Playlist::rebuilt, this, &Audition::queueFollower);
+    if (m_services.tags != nullptr) {
+        connect(m_services.tags, &TagCache::tagsKnown, this, [this](const QString& path) {
+            if (path == heardPath()) {
+                showStatus();
+            }
+        });
+    }
     connect(&m_services.options, &PlaybackOptions::orderChanged, this, &Audition::queueFollower);
     connect(&m_services.options, &PlaybackOptions::introTextChanged, this, [this] {
         if (const QString& problem = m_services.options.introProblem(); !problem.isEmpty()) {
@@ -65,6 +75,7 @@ void Audition::setPlayer(clsMusic* player) {
     if (player == nullptr) {
         return;
     }
+    player->setIntroOptions(m_services.preferences.intro());
     // The player's news is handled as commands: never inside another command or a box.
     connect(player, &clsMusic::introStarted, this,
             [this](quint64 id, const QString& path, const MediaFacts& facts) {
@@ -184,63 +195,84 @@ void Audition::fileListClicked(qsizetype position) {
     PushButton1_Click();
 }
 
+Audition::Target Audition::pressTarget(const QString& tooSoon) {
+    if (m_deleting || m_opening.id != 0) {
+        return {}; // a move is under way, or the next intro is still opening: not meant for it
+    }
+    if (heardIntro() != 0) {
+        if (m_heardSince.isValid() && m_heardSince.elapsed() < DeleteGuardMs) {
+            m_services.messenger.status(tooSoon);
+            return {};
+        }
+        return {heardPath(), true};
+    }
+    // Nothing was heard: only an entry the user chose in the file list counts.
+    const EntryListModel& files = m_services.lists.files();
+    if (files.selectedBy() == EntryListModel::SelectedBy::User && files.selectedPosition() >= 1) {
+        return {files.text(files.selectedPosition()), false};
+    }
+    return {};
+}
+
+void Audition::letGo(const Target& target, bool releaseFile) {
+    if (target.heard) {
+        leaveHeard(false);
+    }
+    dropFollower();
+    if (releaseFile && (target.heard || (m_player != nullptr && m_player->heardFile() == target.path))) {
+        requirePlayer().Release();
+    }
+    m_deleting = true;
+}
+
+void Audition::moveFinished(bool playNext) {
+    m_deleting = false;
+    if (!m_closed && playNext) {
+        runSequencer(false, true, RunReason::Command);
+    }
+}
+
 void Audition::PushButton8_Click() {
     ReportingOperation op = operation(m_services.report, "PushButton8_Click");
-    QString path;
-    bool heard = false;
+    Target target;
     op.step(100, [&] {
-        if (m_deleting || m_opening.id != 0) {
-            return; // a move is under way, or the next intro is still opening: not meant for it
-        }
-        if (heardIntro() != 0) {
-            if (m_heardSince.isValid() && m_heardSince.elapsed() < DeleteGuardMs) {
-                m_services.messenger.status(
-                    QStringLiteral("The intro had only just begun: nothing was moved to the trash."));
-                return;
-            }
-            path = heardPath();
-            heard = true;
-            return;
-        }
-        // Nothing was heard: only an entry the user chose in the file list counts.
-        const EntryListModel& files = m_services.lists.files();
-        if (files.selectedBy() == EntryListModel::SelectedBy::User && files.selectedPosition() >= 1) {
-            path = files.text(files.selectedPosition());
-        }
+        target =
+            pressTarget(QStringLiteral("The intro had only just begun: nothing was moved to the trash."));
     });
-    if (path.isEmpty()) {
+    if (target.path.isEmpty()) {
         return;
     }
     op.step(102, [&] {
         // The player lets go of the file before it moves.
-        dropFollower();
-        if (heard || (m_player != nullptr && m_player->heardFile() == path)) {
-            requirePlayer().Release();
-        }
-        m_deleting = true;
-        runInBackground([mailbox = m_mailbox, trash = m_services.trash, path, heard, this] {
-            const QFileInfo target(path);
+        letGo(target);
+        runInBackground([mailbox = m_mailbox, trash = m_services.trash, target, this] {
+            const QFileInfo file(target.path);
             const QString why =
-                target.isFile() ? RecycleBin::SendToRecycleBin(*trash, path, RecycleBin::ToTrashWithoutAsking)
-                : target.exists()
+                file.isFile()
+                    ? RecycleBin::SendToRecycleBin(*trash, target.path, RecycleBin::ToTrashWithoutAsking)
+                : file.exists()
                     ? QStringLiteral("It is a folder, not a file; only files are moved to the trash.")
                     : QStringLiteral("It no longer exists.");
-            mailbox->post([this, path, heard, why] {
-                m_services.commands.runInternal([this, path, heard, why] { trashDone(path, heard, why); });
+            mailbox->post([this, target, why] {
+                m_services.commands.runInternal(
+                    [this, target, why] { trashDone(target.path, target.heard, why); });
             });
         });
     });
 }
 
 void Audition::trashDone(const QString& path, bool heard, const QString& why) {
-    m_deleting = false;
     if (m_closed) {
+        m_deleting = false;
         return;
     }
     ReportingOperation op = operation(m_services.report, "PushButton8_Click");
     op.step(104, [&] {
         if (why.isEmpty()) {
-            m_services.lists.files().removeAll(path);
+            EntryListModel& files = m_services.lists.files();
+            const QList<qsizetype> positions = files.positionsOf(path);
+            files.removeAll(path);
+            emit trashed(path, positions);
             return;
         }
         m_services.messenger.tell(
@@ -250,10 +282,18 @@ void Audition::trashDone(const QString& path, bool heard, const QString& why) {
     });
     // The audition goes on with the next intro; a file that was not heard and did not move
     // (an entry naming a folder, say) starts nothing.
-    if (why.isEmpty() || heard) {
-        op.step(106, [&] { runSequencer(false, true, RunReason::Command); });
-    }
+    op.step(106, [&] { moveFinished(why.isEmpty() || heard); });
     // [108] and [110]: the captions follow the state.
+}
+
+void Audition::leaveHeard(bool reachedItsEnd) {
+    if (m_services.heardMarks == nullptr || m_heardRecord.isEmpty() || m_heardLeft) {
+        return;
+    }
+    m_heardLeft = true;
+    const double heardFor =
+        reachedItsEnd || m_player == nullptr ? 0.0 : m_player->Position() - m_heardFacts.startOffset;
+    m_services.heardMarks->played(m_heardRecord, heardFor, reachedItsEnd);
 }
 
 // --- the sequencer ---
@@ -284,6 +324,8 @@ bool Audition::runSequencer(bool goBack, bool fromNav, RunReason reason) {
     // [150] Whether a file exists at the path is asked where it is opened, off this thread; a
     // missing file is told when the answer comes (step 188).
     op.step(166, [&] { setState(State::Playing); });
+    // The intro heard until now is left: by its end, or by the user.
+    leaveHeard(reason == RunReason::IntroEnded);
     const double length = introLength(op);
     op.step(168, [&] {
         dropFollower();
@@ -335,6 +377,7 @@ void Audition::introStarted(quint64 id, const QString& path, const MediaFacts& f
     }
     if (id != 0 && id == m_following.id) {
         const Following following = std::exchange(m_following, {});
+        leaveHeard(true); // the intro before it played to its end
         m_sequencer.commit(following.pick);
         m_heardLength = following.length;
         heardBegan(path, facts, std::exchange(m_carriedNote, {}));
@@ -343,6 +386,11 @@ void Audition::introStarted(quint64 id, const QString& path, const MediaFacts& f
 
 void Audition::heardBegan(const QString& path, const MediaFacts& facts, const QString& note) {
     m_heardSince.restart();
+    m_heardRecord = path;
+    m_heardLeft = false;
+    if (m_services.tags != nullptr) {
+        m_services.tags->request(path);
+    }
     m_heardFacts = facts;
     m_heardNote = note;
     if (!facts.note.isEmpty()) {
@@ -503,7 +551,15 @@ void Audition::showStatus() {
     const IntroStatus::Shown shown = m_state == State::Playing  ? IntroStatus::Shown::Playing
                                      : m_state == State::Paused ? IntroStatus::Shown::Paused
                                                                 : IntroStatus::Shown::Stopped;
-    m_services.messenger.status(IntroStatus::text(heardPath(), list.selectedPosition(), list.count(),
+    // What the file says it is (artist and title), else its name.
+    QString name = QFileInfo(heardPath()).fileName();
+    if (m_services.tags != nullptr) {
+        if (const auto tags = m_services.tags->tags(heardPath());
+            tags && !TagCache::heading(*tags).isEmpty()) {
+            name = TagCache::heading(*tags);
+        }
+    }
+    m_services.messenger.status(IntroStatus::text(name, list.selectedPosition(), list.count(),
                                                   static_cast<int>(std::ceil(left)), m_heardNote, shown));
 }
 

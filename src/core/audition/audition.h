@@ -27,8 +27,11 @@ class CommandQueue;
 class ErrorSink;
 class Mailbox;
 class Messenger;
+class HeardMarks;
 class PlaybackOptions;
 class Playlist;
+class Preferences;
+class TagCache;
 class ReportingOperation;
 class Trash;
 
@@ -41,12 +44,31 @@ public:
     struct Services {
         Playlist& lists;
         PlaybackOptions& options;
+        Preferences& preferences;
         Messenger& messenger;
         ErrorSink& report;
         CommandQueue& commands;
         std::shared_ptr<Trash> trash;
         Sequencer::Uniform random;
+        // Optional: marks files heard, and reads their tags for the status line.
+        HeardMarks* heardMarks = nullptr;
+        TagCache* tags = nullptr;
     };
+
+    // The file a Delete or Keep press acts on: the intro heard (not one begun less than
+    // DeleteGuardMs before, nor one still opening); with none heard, the file-list entry the
+    // user chose. Empty when the press acts on nothing.
+    struct Target {
+        QString path;
+        bool heard = false;
+    };
+    Target pressTarget(const QString& tooSoon);
+    // Before the file `target` names moves: nothing follows, and (with `releaseFile`) the player
+    // lets go of it. Until moveFinished() no other press acts.
+    void letGo(const Target& target, bool releaseFile = true);
+    // The move is over; with `playNext` the next intro starts, as after a Delete.
+    void moveFinished(bool playNext);
+    bool isMoving() const { return m_deleting; }
 
     explicit Audition(Services services, QObject* parent = nullptr);
     ~Audition() override;
@@ -87,6 +109,8 @@ signals:
     void stateChanged(Brindlecue::Audition::State state);
     // A new intro sounds (or the heard one changed in another way the status shows).
     void heardChanged();
+    // Delete moved `path` to the trash; its file-list entries were at `positions`.
+    void trashed(const QString& path, const QList<qsizetype>& positions);
     // The file list's entry at `position` holds the file that plays: show it.
     void showInFileList(qsizetype position);
 
@@ -123,6 +147,9 @@ private:
     void GoToItem(const QString& path);
     void showStatus();
     void trashDone(const QString& path, bool heard, const QString& why);
+    // The heard intro is left (another begins, or it is moved away): it counts as heard when it
+    // played to its end or long enough.
+    void leaveHeard(bool reachedItsEnd);
 
     Services m_services;
     Sequencer m_sequencer;
@@ -142,6 +169,9 @@ private:
     bool m_toldSilentOutput = false;
     // A file is being moved to the trash.
     bool m_deleting = false;
+    // The heard intro has been counted (heard or not) already.
+    bool m_heardLeft = false;
+    QString m_heardRecord;
     bool m_closed = false;
     QTimer m_statusTimer;
     std::shared_ptr<Mailbox> m_mailbox;

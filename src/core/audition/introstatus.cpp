@@ -12,7 +12,7 @@ QString text(const QString& fileName, qsizetype position, qsizetype count, int s
         position >= 1
             ? QStringLiteral(" \u2014 %1 of %2").arg(numbers.toString(position), numbers.toString(count))
             : QString();
-    QString heard = QFileInfo(fileName).fileName() + place;
+    QString heard = fileName + place;
     if (shown != Shown::Stopped) {
         heard += QStringLiteral(" \u2014 %1 s left").arg(secondsLeft);
     }

@@ -1,5 +1,6 @@
 #pragma once
-// What the status line says about the intro heard: "name.mp3 — 12 of 3,450 — 7 s left" while
+// What the status line says about the intro heard (`name`: its file's name, or what its tags
+// say it is): "name.mp3 — 12 of 3,450 — 7 s left" while
 // it plays, "Paused — name.mp3 — 12 of 3,450 — 7 s left" while paused, "Stopped — name.mp3 —
 // 12 of 3,450" when stopped; after the note of the intro when it has one.
 

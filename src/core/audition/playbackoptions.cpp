@@ -53,9 +53,10 @@ void PlaybackOptions::setIntroText(const QString& text) {
             m_introSeconds = std::max(0, SequencerRules::introSeconds(text));
             m_introProblem.clear();
         } catch (const AppError&) {
-            m_introProblem = QStringLiteral("\u201c%1\u201d is not a number of seconds: the intros stay %2 s long.")
-                                 .arg(text.left(40))
-                                 .arg(m_introSeconds);
+            m_introProblem =
+                QStringLiteral("\u201c%1\u201d is not a number of seconds: the intros stay %2 s long.")
+                    .arg(text.left(40))
+                    .arg(m_introSeconds);
         }
         emit introTextChanged(m_introText);
     }

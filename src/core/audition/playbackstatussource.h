@@ -3,6 +3,8 @@
 // its length and position, and the volume slider. changed() is sent after any of them may
 // have changed; readers compare with what they last saw.
 
+#include "core/audition/tagreader.h"
+
 #include <QObject>
 #include <QString>
 
@@ -23,6 +25,8 @@ public:
     virtual double positionSeconds() const = 0;
     // The volume slider's position, 0..100.
     virtual int volume() const = 0;
+    // What the current file says about itself (empty until read, or when it says nothing).
+    virtual MediaTags tags() const = 0;
 
 signals:
     void changed();

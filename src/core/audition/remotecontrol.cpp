@@ -2,23 +2,30 @@
 
 #include "core/audition/audition.h"
 #include "core/audition/clsmusic.h"
+#include "core/audition/filemoves.h"
 #include "core/audition/playbackoptions.h"
+#include "core/audition/tagcache.h"
 #include "core/commandqueue.h"
 #include "core/lists/playlist.h"
 
 namespace Brindlecue {
 
 RemoteControl::RemoteControl(Audition& audition, PlaybackOptions& options, Playlist& lists,
-                             CommandQueue& commands, QObject* parent)
+                             CommandQueue& commands, FileMoves* moves, TagCache* tags, QObject* parent)
     : PlaybackStatusSource(parent)
     , m_audition(audition)
     , m_options(options)
     , m_lists(lists)
-    , m_commands(commands) {
+    , m_commands(commands)
+    , m_moves(moves)
+    , m_tags(tags) {
     connect(&audition, &Audition::stateChanged, this, &PlaybackStatusSource::changed);
     connect(&audition, &Audition::heardChanged, this, &PlaybackStatusSource::changed);
     connect(&options, &PlaybackOptions::volumeChanged, this, &PlaybackStatusSource::changed);
     connect(&lists.playList(), &EntryListModel::selectionChanged, this, &PlaybackStatusSource::changed);
+    if (tags != nullptr) {
+        connect(tags, &TagCache::tagsKnown, this, &PlaybackStatusSource::changed);
+    }
 }
 
 void RemoteControl::startStop() {
@@ -39,6 +46,25 @@ void RemoteControl::previous() {
 
 void RemoteControl::setVolume(int position) {
     m_commands.post([this, position] { m_options.setVolume(position); }, CommandQueue::Origin::Remote);
+}
+
+void RemoteControl::keep() {
+    if (m_moves != nullptr) {
+        m_commands.post([this] { m_moves->keep(); }, CommandQueue::Origin::Remote);
+    }
+}
+
+void RemoteControl::undo() {
+    if (m_moves != nullptr) {
+        m_commands.post([this] { m_moves->undo(); }, CommandQueue::Origin::Remote);
+    }
+}
+
+MediaTags RemoteControl::tags() const {
+    if (m_tags == nullptr) {
+        return {};
+    }
+    return m_tags->tags(currentPath()).value_or(MediaTags{});
 }
 
 PlaybackStatusSource::Status RemoteControl::status() const {

@@ -11,6 +11,8 @@ namespace Brindlecue {
 
 class Audition;
 class CommandQueue;
+class FileMoves;
+class TagCache;
 class PlaybackOptions;
 class Playlist;
 
@@ -18,25 +20,30 @@ class RemoteControl : public PlaybackStatusSource, public TransportCommands {
     Q_OBJECT
 public:
     RemoteControl(Audition& audition, PlaybackOptions& options, Playlist& lists, CommandQueue& commands,
-                  QObject* parent = nullptr);
+                  FileMoves* moves = nullptr, TagCache* tags = nullptr, QObject* parent = nullptr);
 
     void startStop() override;
     void pauseResume() override;
     void next() override;
     void previous() override;
     void setVolume(int position) override;
+    void keep() override;
+    void undo() override;
 
     Status status() const override;
     QString currentPath() const override;
     double lengthSeconds() const override;
     double positionSeconds() const override;
     int volume() const override;
+    MediaTags tags() const override;
 
 private:
     Audition& m_audition;
     PlaybackOptions& m_options;
     Playlist& m_lists;
     CommandQueue& m_commands;
+    FileMoves* m_moves;
+    TagCache* m_tags;
 };
 
 } // namespace Brindlecue

@@ -17,6 +17,9 @@ public:
     virtual void previous() = 0;
     // Moves the volume slider to `position` (0..100), as the user would.
     virtual void setVolume(int position) = 0;
+    // Keep (the heard file into the keep folder) and Undo (the last move taken back).
+    virtual void keep() = 0;
+    virtual void undo() = 0;
 };
 
 } // namespace Brindlecue

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 namespace Brindlecue {
@@ -158,13 +159,16 @@ int copyData(int in, int out, qint64& copied) {
 
 class KeepOperation {
 public:
-    KeepOperation(const QString& folder, const QString& path)
+    // Into `folder` under the file's own name, or a numbered one when `numbered`; else under
+    // `name` only.
+    KeepOperation(const QString& folder, const QString& path, QString name = {}, bool numbered = true)
         : m_folder(folder)
         , m_path(path)
-        , m_name(QFileInfo(path).fileName()) {}
+        , m_name(name.isEmpty() ? QFileInfo(path).fileName() : std::move(name))
+        , m_names(numbered ? MostNumberedNames : 1) {}
 
     KeepMover::Outcome move() const {
-        for (int n = 1; n <= MostNumberedNames; ++n) {
+        for (int n = 1; n <= m_names; ++n) {
             const QString target = candidate(n);
             const int error = renameWithoutReplacing(native(m_path), native(target));
             if (error == 0) {
@@ -230,7 +234,7 @@ public:
         }
 
         QString kept;
-        for (int n = 1; n <= MostNumberedNames && kept.isEmpty(); ++n) {
+        for (int n = 1; n <= m_names && kept.isEmpty(); ++n) {
             const QString name = candidate(n);
             const int error = renameWithoutReplacing(partial.path(), native(name));
             if (error == 0) {
@@ -279,6 +283,11 @@ public:
         return {{}, QStringLiteral("%1 is not a file that can be kept.").arg(m_path)};
     }
     KeepMover::Outcome tooManyNames() const {
+        if (m_names == 1) {
+            return {{},
+                    QStringLiteral("Something now stands at %1/%2; nothing was overwritten.")
+                        .arg(m_folder, m_name)};
+        }
         return {{},
                 QStringLiteral("The keep folder %1 already holds too many files named like %2.")
                     .arg(m_folder, m_name)};
@@ -290,6 +299,7 @@ private:
     const QString& m_folder;
     const QString& m_path;
     QString m_name;
+    int m_names;
 };
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -341,6 +351,19 @@ KeepMover::Outcome KeepMover::keep(const QString& path, Mode mode) const {
 
     const KeepOperation operation(m_folder, path);
     return mode == Mode::Move ? operation.move() : operation.copy(false);
+}
+
+KeepMover::Outcome KeepMover::putBack(const QString& keptAt, const QString& originalPath) {
+    const QFileInfo original(originalPath);
+    const QString folder = original.absolutePath();
+    if (!original.dir().exists()) {
+        return {{}, QStringLiteral("The folder %1 is gone, so %2 stays where it is.").arg(folder, keptAt)};
+    }
+    if (original.exists() || original.isSymLink()) {
+        return {{}, QStringLiteral("Something now stands at %1; nothing was overwritten.").arg(originalPath)};
+    }
+    const KeepOperation operation(folder, keptAt, original.fileName(), false);
+    return operation.move();
 }
 
 } // namespace Brindlecue

@@ -30,6 +30,9 @@ public:
     // Moves (or copies) the file at `path` into the keep folder. A file that is already in the
     // keep folder stays as it is and its path is given back.
     Outcome keep(const QString& path, Mode mode = Mode::Move) const;
+    // Moves a kept file back to where it was (undo): under its old name only, never over
+    // something that now stands there. Blocks like keep().
+    static Outcome putBack(const QString& keptAt, const QString& originalPath);
 
 private:
     QString m_folder;

@@ -115,6 +115,32 @@ qsizetype EntryListModel::removeAll(const QString& text) {
     return removed;
 }
 
+QList<qsizetype> EntryListModel::positionsOf(const QString& text) const {
+    QList<qsizetype> positions;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i) == text) {
+            positions.append(i + 1);
+        }
+    }
+    return positions;
+}
+
+qsizetype EntryListModel::rename(const QString& from, const QString& to) {
+    qsizetype renamed = 0;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i) == from) {
+            m_entries[i] = to;
+            const QModelIndex changed = index(static_cast<int>(i), 0);
+            emit dataChanged(changed, changed);
+            ++renamed;
+        }
+    }
+    if (renamed > 0) {
+        emit edited();
+    }
+    return renamed;
+}
+
 void EntryListModel::clear() {
     replaceAll({});
 }

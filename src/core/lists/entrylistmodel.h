@@ -45,6 +45,10 @@ public:
     void remove(qsizetype position);
     // Every entry whose text is `text`; returns how many went.
     qsizetype removeAll(const QString& text);
+    // The positions of the entries whose text is `text`, in order.
+    QList<qsizetype> positionsOf(const QString& text) const;
+    // Every entry whose text is `from` takes the text `to` (in place, keeping its id).
+    qsizetype rename(const QString& from, const QString& to);
     void clear();
     // All entries at once (the play list's rebuild); nothing is selected afterwards.
     void replaceAll(const QStringList& texts);

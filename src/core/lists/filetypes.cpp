@@ -61,6 +61,10 @@ QStringList FileTypes::patterns() const {
 }
 
 QString FileTypes::dialogFilter() const {
+    // MP3 alone keeps the filter the dialog always had.
+    if (m_extensions == QStringList{QStringLiteral("mp3")}) {
+        return QStringLiteral("MP3 Files (*.mp3)");
+    }
     return QStringLiteral("Audio Files (%1)").arg(patterns().join(QLatin1Char(' ')));
 }
 

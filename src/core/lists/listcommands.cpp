@@ -19,16 +19,16 @@ ReportingOperation operation(ErrorSink& report, const char* handler) {
     return {report, ReportingOperation::path(QStringLiteral("Form1"), QLatin1String(handler))};
 }
 
-// Every file `pattern` finds in the tree of `folder` (the folder first, then its sub-folders
+// Every file the patterns find in the tree of `folder` (the folder first, then its sub-folders
 // level by level), as the file list takes them. Runs on a worker thread.
-QStringList filesOfTree(ReportingOperation& op, const QString& folder, const QString& pattern,
+QStringList filesOfTree(ReportingOperation& op, const QString& folder, const QStringList& patterns,
                         int collectionStep, int scanStep, const TreeFiles::Steps& steps, ErrorSink& report,
                         WorkProgress& progress) {
     QStringList collection;
     op.step(collectionStep, [&] { collection = {folder + QLatin1Char('/')}; });
     op.step(scanStep, [&] { FolderScan::GetSubDirectories2016(collection, true, report, progress); });
     QStringList files;
-    TreeFiles::collect(op, collection, {pattern}, TreeFiles::OpenTest::Yes, steps, progress,
+    TreeFiles::collect(op, collection, patterns, TreeFiles::OpenTest::Yes, steps, progress,
                        [&](const QStringList& paths) { files.append(paths); });
     return files;
 }
@@ -56,7 +56,7 @@ void ListCommands::PushButton5_Click() {
     QString filter;
     op.step(100,
             [&] { title = QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"); });
-    op.step(106, [&] { filter = QStringLiteral("MP3 Files (*.mp3)"); });
+    op.step(106, [&] { filter = m_types.dialogFilter(); });
     const QStringList chosen = op.value(
         108, [&] { return m_services.messenger.openFileNames(title, QString(), filter); }, QStringList());
     if (op.test(110, [&] { return chosen.isEmpty(); })) {
@@ -80,9 +80,9 @@ void ListCommands::PushButton5_Click() {
 
 void ListCommands::PushButton2_Click() {
     ReportingOperation op = operation(m_services.report, "PushButton2_Click");
-    QString extension;
-    op.step(100, [&] { extension = QStringLiteral("mp3"); });
-    if (op.test(102, [&] { return extension.isEmpty(); })) {
+    QStringList patterns;
+    op.step(100, [&] { patterns = m_types.patterns(); });
+    if (op.test(102, [&] { return patterns.isEmpty(); })) {
         return;
     }
     const QString folder = op.value(
@@ -94,10 +94,9 @@ void ListCommands::PushButton2_Click() {
     // [108] The program is busy while the job runs.
     const QString path = op.path();
     m_services.jobs.start<QStringList>(
-        [folder, path, pattern = QStringLiteral("*.") + extension](WorkProgress& progress,
-                                                                   ErrorSink& report) {
+        [folder, path, patterns](WorkProgress& progress, ErrorSink& report) {
             ReportingOperation scan(report, path);
-            return filesOfTree(scan, folder, pattern, 110, 112, {114, 116, 118, 122, 124, 126}, report,
+            return filesOfTree(scan, folder, patterns, 110, 112, {114, 116, 118, 122, 124, 126}, report,
                                progress);
         },
         [this, path](QStringList files) {
@@ -189,7 +188,7 @@ void ListCommands::ListView1_OLEDragDrop(const QStringList& paths) {
                 [&](qsizetype position) {
                     const QString dropped = paths.value(position - 1);
                     if (op.test(102, [&] { return PathTests::IsFolder(dropped); })) {
-                        files.append(filesOfTree(op, dropped, QStringLiteral("*.*"), 104, 106,
+                        files.append(filesOfTree(op, dropped, {QStringLiteral("*.*")}, 104, 106,
                                                  {108, 110, 112, 114, 116, 118}, report, progress));
                     } else {
                         op.step(120, [&] { files.append(dropped); });

@@ -9,6 +9,8 @@
 // removals then do nothing (the list may still be growing), adding goes on (what is added
 // comes after what the scan adds), and the audition plays from the play list as it was.
 
+#include "core/lists/filetypes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +38,9 @@ public:
     };
 
     explicit ListCommands(Services services);
+
+    // The file types "Add All MP3 File(s) In Folder" looks for and the file dialog offers.
+    void setFileTypes(const FileTypes& types) { m_types = types; }
 
     // The folder dialog of every command: titled "Please select folder:", opened on
     // `startFolder`; the chosen folder, or the empty string on Cancel.
@@ -79,6 +84,7 @@ private:
     QString readSetting(const char* key) const;
 
     Services m_services;
+    FileTypes m_types;
 };
 
 } // namespace Brindlecue

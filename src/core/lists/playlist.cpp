@@ -36,19 +36,28 @@ void Playlist::startRebuild() {
             return ListCorrelation::playListOf(files, folders, extensions, report, progress);
         },
         [this](QStringList entries) {
-            m_playList->replaceAll(entries);
-            if (!entries.isEmpty()) {
-                m_playList->select(1);
-            }
-            m_rebuilding = false;
-            emit rebuilt();
-            for (const auto& then : std::exchange(m_whenThisDone, {})) {
-                then();
-            }
-            if (m_requestedAgain && !m_rebuilding) {
-                startRebuild();
+            m_found = entries;
+            if (m_filter) {
+                m_filter(m_found, [this](QStringList kept) { finishRebuild(kept); });
+            } else {
+                finishRebuild(entries);
             }
         });
+}
+
+void Playlist::finishRebuild(const QStringList& entries) {
+    m_playList->replaceAll(entries);
+    if (!entries.isEmpty()) {
+        m_playList->select(1);
+    }
+    m_rebuilding = false;
+    emit rebuilt();
+    for (const auto& then : std::exchange(m_whenThisDone, {})) {
+        then();
+    }
+    if (m_requestedAgain && !m_rebuilding) {
+        startRebuild();
+    }
 }
 
 } // namespace Brindlecue

@@ -36,6 +36,13 @@ public:
     // request has put its entries in place.
     void CorrelateListviewsWrapper(std::function<void()> whenDone = {});
     bool isRebuilding() const { return m_rebuilding; }
+    // What the play list leaves out of what the rebuild found (files heard already, say): the
+    // filter hands what stays to its second argument, now or later. Empty: nothing is left out.
+    using Filter = std::function<void(const QStringList& found, std::function<void(QStringList)> keep)>;
+    void setFilter(Filter filter) { m_filter = std::move(filter); }
+    // What the last rebuild found, before the filter.
+    const QStringList& found() const { return m_found; }
+
     // The extensions the rebuild looks for in listed folders, separated by ";" ("mp3").
     const QString& extensions() const { return m_extensions; }
     void setExtensions(const QString& extensions) { m_extensions = extensions; }
@@ -46,12 +53,15 @@ signals:
 
 private:
     void startRebuild();
+    void finishRebuild(const QStringList& entries);
 
     BackgroundJobs& m_jobs;
     EntryListModel* m_files;
     EntryListModel* m_playList;
     EntryListModel* m_folders;
     QString m_extensions;
+    Filter m_filter;
+    QStringList m_found;
     bool m_rebuilding = false;
     bool m_requestedAgain = false;
     // What runs after the rebuild under way, and after the next one.
