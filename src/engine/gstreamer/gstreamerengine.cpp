@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QLoggingCategory>
+
 namespace Brindlecue {
 
 std::unique_ptr<MediaEngine> createMediaEngine() {
@@ -14,6 +16,8 @@ std::unique_ptr<MediaEngine> createMediaEngine() {
 namespace Gst {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcTiming, "brindlecue.engine.timing", QtWarningMsg)
 
 // How often the heard file is looked at for its end and for errors.
 constexpr int PollMs = 100;
@@ -27,6 +31,10 @@ constexpr double ShortestIntro = 0.1;
 constexpr qint64 StalePrerollMs = 20;
 // How much of each new measure of the switch's cost goes into its running estimate.
 constexpr double LeadWeight = 0.25;
+// The switch begins early by the estimate of its cost and this many times its usual spread
+// (at least MinimumMargin), so it is rarely late; a follower ready early waits for the mark.
+constexpr double SpreadsOfMargin = 2.0;
+constexpr double MinimumMargin = 0.003;
 // How long going away waits for the chains it lets go of to come down.
 constexpr int RetireLimitMs = 1000;
 
@@ -45,7 +53,7 @@ GStreamerEngine::GStreamerEngine() {
 
 GStreamerEngine::~GStreamerEngine() {
     release();
-    ChainRetirement::waitUntilIdle(RetireLimitMs);
+    m_retirement->waitUntilIdle(RetireLimitMs);
 }
 
 GStreamerEngine::Pending GStreamerEngine::runOpen(const QString& path, ChainPtr chain,
@@ -53,7 +61,8 @@ GStreamerEngine::Pending GStreamerEngine::runOpen(const QString& path, ChainPtr 
     const quint64 ticket = ++m_lastTicket;
     const OutputSettings output = m_output;
     auto given = std::make_shared<ChainPtr>(std::move(chain));
-    EngineWorkers::JobHandle job = m_workers.run([this, ticket, done, path, output, given]() -> EngineWorkers::Delivery {
+    EngineWorkers::JobHandle job = m_workers.run([this, ticket, done, path, output, given,
+                                                  retirement = m_retirement]() -> EngineWorkers::Delivery {
         const QDeadlineTimer deadline(openLimitMs(), Qt::PreciseTimer);
         auto outcome = std::make_shared<PlaybinChain::Opened>();
         if (*given) {
@@ -69,17 +78,17 @@ GStreamerEngine::Pending GStreamerEngine::runOpen(const QString& path, ChainPtr 
             case PlaybinChain::Wait::Failed:
                 // It can no longer be prepared (gone, changed): opened afresh, or fails cleanly.
                 given->reset();
-                *outcome = PlaybinChain::open(path, output, deadline);
+                *outcome = PlaybinChain::open(path, output, deadline, retirement);
                 break;
             }
         } else {
-            *outcome = PlaybinChain::open(path, output, deadline);
+            *outcome = PlaybinChain::open(path, output, deadline, retirement);
         }
         return [this, ticket, done, outcome] { (this->*done)(ticket, outcome); };
     });
     QTimer::singleShot(openLimitMs(), Qt::PreciseTimer, this, [this, ticket, done, job] {
         // Whatever still hangs is left to its worker, whose result is then dropped.
-        m_workers.abandon(job);
+        EngineWorkers::abandon(job);
         auto outcome = std::make_shared<PlaybinChain::Opened>();
         outcome->failure = Failure::TimedOut;
         outcome->why = QStringLiteral("The file was not ready in time.");
@@ -93,6 +102,7 @@ void GStreamerEngine::start(const IntroRequest& intro) {
         return;
     }
     // A start still opening is superseded: its outcome will find no one waiting for it.
+    EngineWorkers::drop(m_start.job);
     m_startRequest = intro;
     ChainPtr opened;
     if (m_followerPhase == FollowerPhase::Ready && m_follower.chain && m_follower.request.path == intro.path) {
@@ -146,7 +156,9 @@ void GStreamerEngine::followerOpened(quint64 ticket, Outcome outcome) {
         m_followerPhase = FollowerPhase::Ready;
         if (prepared) {
             const double took = static_cast<double>(m_prepareClock.nsecsElapsed()) / 1e9;
-            m_prepareLead = (1.0 - LeadWeight) * m_prepareLead + LeadWeight * took;
+            qCDebug(lcTiming) << "follower prepared in" << took * 1000.0 << "ms; left" << timeLeft() * 1000.0 << "ms";
+            m_prepareSpread = (1.0 - LeadWeight) * m_prepareSpread + LeadWeight * std::abs(took - m_prepareCost);
+            m_prepareCost = (1.0 - LeadWeight) * m_prepareCost + LeadWeight * took;
         }
     } else {
         m_followerPhase = FollowerPhase::Failed;
@@ -162,6 +174,7 @@ void GStreamerEngine::followerOpened(quint64 ticket, Outcome outcome) {
 }
 
 void GStreamerEngine::clearFollower() {
+    EngineWorkers::drop(m_followerJob.job);
     m_follower = {};
     m_followerPhase = FollowerPhase::None;
     m_followerJob = {};
@@ -179,6 +192,8 @@ void GStreamerEngine::prepareFollower() {
     }
     m_followerPhase = FollowerPhase::Preparing;
     m_prepareClock.start();
+    qCDebug(lcTiming) << "prepare follower; waited" << m_follower.chain->msSinceReady() << "ms; lead"
+                      << prepareLead() * 1000.0 << "ms; left" << timeLeft() * 1000.0 << "ms";
     m_followerJob = runOpen(m_follower.request.path, std::move(m_follower.chain), &GStreamerEngine::followerOpened);
 }
 
@@ -251,6 +266,7 @@ void GStreamerEngine::stop() {
 }
 
 void GStreamerEngine::release() {
+    EngineWorkers::drop(m_start.job);
     m_startRequest.reset();
     m_start = {};
     clearFollower();
@@ -372,6 +388,18 @@ std::optional<double> GStreamerEngine::introEnd() const {
     return start + std::max(length, ShortestIntro);
 }
 
+double GStreamerEngine::prepareLead() const {
+    return m_prepareCost + std::max(MinimumMargin, SpreadsOfMargin * m_prepareSpread);
+}
+
+double GStreamerEngine::timeLeft() const {
+    const std::optional<double> end = introEnd();
+    if (!m_heard.chain || !end) {
+        return 0.0;
+    }
+    return (*end - position()) / m_output.rate;
+}
+
 void GStreamerEngine::tick() {
     m_shot.stop();
     drainBus();
@@ -394,7 +422,7 @@ void GStreamerEngine::tick() {
     // begins early by what that takes, so the heard intro still sounds meanwhile.
     double lead = 0.0;
     if (m_followerPhase == FollowerPhase::Ready && !followerIsFresh()) {
-        lead = m_prepareLead;
+        lead = prepareLead();
         if (left <= lead + MarkTolerance) {
             prepareFollower();
             lead = 0.0;
@@ -440,6 +468,8 @@ void GStreamerEngine::introReachedEnd() {
 }
 
 void GStreamerEngine::switchToFollower() {
+    qCDebug(lcTiming) << "switch; left" << timeLeft() * 1000.0 << "ms; follower waited"
+                      << m_follower.chain->msSinceReady() << "ms";
     Held next = std::move(m_follower);
     clearFollower();
     const quint64 id = next.request.id;

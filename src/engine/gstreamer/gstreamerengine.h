@@ -75,6 +75,8 @@ private:
     // Prerolls the ready follower again, just before its turn.
     void prepareFollower();
     bool followerIsFresh() const;
+    // How long before the mark the follower is prepared.
+    double prepareLead() const;
 
     // The poll and the precise shot: watch for the end and time it.
     void tick();
@@ -84,9 +86,12 @@ private:
     void drainBus() const;
     // Seconds of the file where the heard intro ends (nullopt: at the file's end).
     std::optional<double> introEnd() const;
+    // Seconds until the heard intro's end, at the rate it plays.
+    double timeLeft() const;
     void settleSeek() const;
 
     EngineWorkers m_workers{this};
+    std::shared_ptr<ChainRetirement> m_retirement = std::make_shared<ChainRetirement>();
     OutputSettings m_output;
     quint64 m_lastTicket = 0;
 
@@ -110,8 +115,9 @@ private:
     bool m_awaitingFollower = false;
     QElapsedTimer m_prepareClock;
     // How long preparing the follower takes, from asking to its outcome here (a running
-    // average, seconds): the switch begins this much before the mark.
-    double m_prepareLead = 0.015;
+    // average, seconds), and how far one measure lies from it (the same way).
+    double m_prepareCost = 0.012;
+    double m_prepareSpread = 0.003;
 
     QTimer m_poll;
     QTimer m_shot;

@@ -30,13 +30,14 @@ QString timedOut() {
 
 
 PlaybinChain::Opened PlaybinChain::open(const QString& path, const OutputSettings& output,
-                                        QDeadlineTimer deadline) {
+                                        QDeadlineTimer deadline,
+                                        const std::shared_ptr<ChainRetirement>& retirement) {
     using Failure = MediaEngine::Failure;
     const QFileInfo file(path);
     if (path.isEmpty() || !file.exists() || file.isDir() || file.fileName().startsWith(QLatin1Char('.'))) {
         return {nullptr, Failure::Missing, QStringLiteral("There is no file to play at this path.")};
     }
-    ChainPtr chain(new PlaybinChain);
+    ChainPtr chain(std::make_unique<PlaybinChain>(Token{}).release(), RetireChain{retirement});
     chain->m_path = path;
     const QByteArray localFileName = QFile::encodeName(path);
     if (!chain->build(localFileName, output)) {

@@ -36,8 +36,16 @@ public:
     enum class Wait { Done, Failed, TimedOut };
 
     // Tests the path, builds the chain and prerolls it at `output.rate`, all within
-    // `deadline`. Blocks: for worker threads only.
-    static Opened open(const QString& path, const OutputSettings& output, QDeadlineTimer deadline);
+    // `deadline`; the chain is retired by `retirement`. Blocks: for worker threads only.
+    static Opened open(const QString& path, const OutputSettings& output, QDeadlineTimer deadline,
+                       const std::shared_ptr<ChainRetirement>& retirement);
+
+    // Only open() makes chains.
+    class Token {
+        friend class PlaybinChain;
+        Token() = default;
+    };
+    explicit PlaybinChain(Token) {}
 
     GstElement* playbin() const { return m_playbin.get(); }
     GstBus* bus() const { return m_bus.get(); }
@@ -62,7 +70,6 @@ public:
     std::optional<double> position() const;
 
 private:
-    PlaybinChain() = default;
 
     bool build(const QByteArray& localFileName, const OutputSettings& output);
     Wait preroll(QDeadlineTimer deadline);
