@@ -25,12 +25,13 @@ int main(int argc, char* argv[]) {
     clsMusic player(createMediaEngine());
     qsizetype next = 0;
     // Each intro that sounds names the one after it as its follower, so it is opened ahead.
-    QObject::connect(&player, &clsMusic::introStarted, &app, [&](quint64, const QString& path, const MediaFacts&) {
-        std::fprintf(stderr, "started %s\n", qPrintable(path));
-        if (next < files.size()) {
-            player.followWith(files[next++], IntroSeconds);
-        }
-    });
+    QObject::connect(&player, &clsMusic::introStarted, &app,
+                     [&](quint64, const QString& path, const MediaFacts&) {
+                         std::fprintf(stderr, "started %s\n", qPrintable(path));
+                         if (next < files.size()) {
+                             player.followWith(files[next++], IntroSeconds);
+                         }
+                     });
     QObject::connect(&player, &clsMusic::introFailed, &app,
                      [&](quint64, const QString& path, MediaEngine::Failure, const QString& why) {
                          std::fprintf(stderr, "failed %s: %s\n", qPrintable(path), qPrintable(why));

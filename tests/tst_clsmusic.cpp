@@ -1,17 +1,17 @@
 // The player over the real engine, playing generated MP3 files through a silent sink
 // that keeps real time. Opening is asynchronous: each test waits for the player's signal.
 
-#include "core/audition/clsmusic.h"
-#include "core/audition/mediaengine.h"
-#include "engine/mediaenginefactory.h"
-#include "support/introsignals.h"
-#include "support/tones.h"
+#include <memory>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
+#include "core/audition/clsmusic.h"
+#include "core/audition/mediaengine.h"
+#include "engine/mediaenginefactory.h"
+#include "support/introsignals.h"
+#include "support/tones.h"
 
 using namespace Brindlecue;
 using namespace Brindlecue::Testing;

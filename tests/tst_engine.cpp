@@ -3,11 +3,11 @@
 // letting go of files, and the output's settings carried from file to file. Generated MP3
 // files play through a silent sink that keeps real time.
 
-#include "core/audition/clsmusic.h"
-#include "core/audition/mediaengine.h"
-#include "engine/mediaenginefactory.h"
-#include "support/introsignals.h"
-#include "support/tones.h"
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -16,16 +16,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <memory>
+#include "core/audition/clsmusic.h"
+#include "core/audition/mediaengine.h"
+#include "engine/mediaenginefactory.h"
+#include "support/introsignals.h"
+#include "support/tones.h"
 
 using namespace Brindlecue;
 using namespace Brindlecue::Testing;
-
-Q_DECLARE_METATYPE(Brindlecue::MediaEngine::Failure)
 
 namespace {
 
@@ -42,7 +40,8 @@ std::unique_ptr<clsMusic> newPlayer() {
 bool heldOpen(const QString& path) {
     const QString target = QFileInfo(path).canonicalFilePath();
     const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    for (const QString& fd :
+         fds.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
         if (QFile::symLinkTarget(fds.filePath(fd)) == target) {
             return true;
         }
@@ -59,7 +58,8 @@ int peakOf(const QString& rawPath) {
     const QByteArray data = file.readAll();
     int peak = 0;
     for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
-        const auto sample = static_cast<qint16>(static_cast<quint8>(data[i]) | (static_cast<quint8>(data[i + 1]) << 8));
+        const auto sample =
+            static_cast<qint16>(static_cast<quint8>(data[i]) | (static_cast<quint8>(data[i + 1]) << 8));
         peak = std::max(peak, std::abs(static_cast<int>(sample)));
     }
     return peak;
@@ -90,7 +90,8 @@ private slots:
         QTest::addColumn<int>("encoding");
         QTest::addColumn<double>("seconds");
         QTest::newRow("constant bit rate") << static_cast<int>(Encoding::ConstantBitRate) << 2.0;
-        QTest::newRow("variable bit rate without header") << static_cast<int>(Encoding::VariableWithoutHeader) << 3.0;
+        QTest::newRow("variable bit rate without header")
+            << static_cast<int>(Encoding::VariableWithoutHeader) << 3.0;
     }
     void startedWithItsFacts() {
         QFETCH(int, encoding);
@@ -117,11 +118,16 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<MediaEngine::Failure>("failure");
-        QTest::newRow("missing") << "absent.mp3" << "none" << MediaEngine::Failure::Missing;
-        QTest::newRow("folder") << "folder.mp3" << "folder" << MediaEngine::Failure::Missing;
-        QTest::newRow("hidden name") << ".hidden.mp3" << "tone" << MediaEngine::Failure::Missing;
-        QTest::newRow("not media") << "text.mp3" << "text" << MediaEngine::Failure::Unplayable;
-        QTest::newRow("zero bytes") << "empty.mp3" << "empty" << MediaEngine::Failure::Unplayable;
+        QTest::newRow("missing") << "absent.mp3"
+                                 << "none" << MediaEngine::Failure::Missing;
+        QTest::newRow("folder") << "folder.mp3"
+                                << "folder" << MediaEngine::Failure::Missing;
+        QTest::newRow("hidden name") << ".hidden.mp3"
+                                     << "tone" << MediaEngine::Failure::Missing;
+        QTest::newRow("not media") << "text.mp3"
+                                   << "text" << MediaEngine::Failure::Unplayable;
+        QTest::newRow("zero bytes") << "empty.mp3"
+                                    << "empty" << MediaEngine::Failure::Unplayable;
     }
     void aFileThatCannotBePlayedFails() {
         QFETCH(QString, name);

@@ -2,11 +2,11 @@
 // Records what a player says about its intros, in order, so tests can wait for a signal
 // and then ask what came before it.
 
-#include "core/audition/clsmusic.h"
-
 #include <QList>
 #include <QObject>
 #include <QTest>
+
+#include "core/audition/clsmusic.h"
 
 namespace Brindlecue::Testing {
 
@@ -27,10 +27,11 @@ public:
                          [this, &player](quint64 id, const QString&, const MediaFacts& facts) {
                              events << IntroEvent{IntroEvent::Started, id, {}, facts, player.Position()};
                          });
-        QObject::connect(&player, &clsMusic::introFailed, &m_context,
-                         [this, &player](quint64 id, const QString&, MediaEngine::Failure failure, const QString&) {
-                             events << IntroEvent{IntroEvent::Failed, id, failure, {}, player.Position()};
-                         });
+        QObject::connect(
+            &player, &clsMusic::introFailed, &m_context,
+            [this, &player](quint64 id, const QString&, MediaEngine::Failure failure, const QString&) {
+                events << IntroEvent{IntroEvent::Failed, id, failure, {}, player.Position()};
+            });
         QObject::connect(&player, &clsMusic::introEnded, &m_context, [this, &player](quint64 id) {
             events << IntroEvent{IntroEvent::Ended, id, {}, {}, player.Position()};
         });

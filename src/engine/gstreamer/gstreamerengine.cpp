@@ -1,11 +1,11 @@
 #include "gstreamerengine.h"
 
-#include "engine/mediaenginefactory.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include <QLoggingCategory>
+
+#include "engine/mediaenginefactory.h"
 
 namespace Brindlecue {
 
@@ -56,17 +56,17 @@ GStreamerEngine::~GStreamerEngine() {
     m_retirement->waitUntilIdle(RetireLimitMs);
 }
 
-GStreamerEngine::Pending GStreamerEngine::runOpen(const QString& path, ChainPtr chain,
+GStreamerEngine::Pending GStreamerEngine::runOpen(const QString& path, ChainPtr chain, double from,
                                                   void (GStreamerEngine::*done)(quint64, Outcome)) {
     const quint64 ticket = ++m_lastTicket;
     const OutputSettings output = m_output;
     auto given = std::make_shared<ChainPtr>(std::move(chain));
-    EngineWorkers::JobHandle job = m_workers.run([this, ticket, done, path, output, given,
+    EngineWorkers::JobHandle job = m_workers.run([this, ticket, done, path, output, given, from,
                                                   retirement = m_retirement]() -> EngineWorkers::Delivery {
         const QDeadlineTimer deadline(openLimitMs(), Qt::PreciseTimer);
         auto outcome = std::make_shared<PlaybinChain::Opened>();
         if (*given) {
-            switch ((*given)->prerollAgain(output.rate, deadline)) {
+            switch ((*given)->prerollAgain(output.rate, from, deadline)) {
             case PlaybinChain::Wait::Done:
                 outcome->chain = std::move(*given);
                 break;
@@ -105,12 +105,13 @@ void GStreamerEngine::start(const IntroRequest& intro) {
     EngineWorkers::drop(m_start.job);
     m_startRequest = intro;
     ChainPtr opened;
-    if (m_followerPhase == FollowerPhase::Ready && m_follower.chain && m_follower.request.path == intro.path) {
+    if (m_followerPhase == FollowerPhase::Ready && m_follower.chain &&
+        m_follower.request.path == intro.path) {
         // The file is open already, as the follower: it only needs to be made ready again.
         opened = std::move(m_follower.chain);
         clearFollower();
     }
-    m_start = runOpen(intro.path, std::move(opened), &GStreamerEngine::startOpened);
+    m_start = runOpen(intro.path, std::move(opened), 0.0, &GStreamerEngine::startOpened);
 }
 
 void GStreamerEngine::startOpened(quint64 ticket, Outcome outcome) {
@@ -140,7 +141,7 @@ void GStreamerEngine::follow(const IntroRequest& intro) {
     }
     m_follower.request = intro;
     m_followerPhase = FollowerPhase::Opening;
-    m_followerJob = runOpen(intro.path, nullptr, &GStreamerEngine::followerOpened);
+    m_followerJob = runOpen(intro.path, nullptr, 0.0, &GStreamerEngine::followerOpened);
 }
 
 void GStreamerEngine::followerOpened(quint64 ticket, Outcome outcome) {
@@ -156,8 +157,10 @@ void GStreamerEngine::followerOpened(quint64 ticket, Outcome outcome) {
         m_followerPhase = FollowerPhase::Ready;
         if (prepared) {
             const double took = static_cast<double>(m_prepareClock.nsecsElapsed()) / 1e9;
-            qCDebug(lcTiming) << "follower prepared in" << took * 1000.0 << "ms; left" << timeLeft() * 1000.0 << "ms";
-            m_prepareSpread = (1.0 - LeadWeight) * m_prepareSpread + LeadWeight * std::abs(took - m_prepareCost);
+            qCDebug(lcTiming) << "follower prepared in" << took * 1000.0 << "ms; left" << timeLeft() * 1000.0
+                              << "ms";
+            m_prepareSpread =
+                (1.0 - LeadWeight) * m_prepareSpread + LeadWeight * std::abs(took - m_prepareCost);
             m_prepareCost = (1.0 - LeadWeight) * m_prepareCost + LeadWeight * took;
         }
     } else {
@@ -194,11 +197,13 @@ void GStreamerEngine::prepareFollower() {
     m_prepareClock.start();
     qCDebug(lcTiming) << "prepare follower; waited" << m_follower.chain->msSinceReady() << "ms; lead"
                       << prepareLead() * 1000.0 << "ms; left" << timeLeft() * 1000.0 << "ms";
-    m_followerJob = runOpen(m_follower.request.path, std::move(m_follower.chain), &GStreamerEngine::followerOpened);
+    m_followerJob = runOpen(m_follower.request.path, std::move(m_follower.chain),
+                            m_follower.facts.startOffset, &GStreamerEngine::followerOpened);
 }
 
 void GStreamerEngine::hear(Held intro, bool playing) {
     m_shot.stop();
+    dropHeardJob();
     ChainPtr before = std::move(m_heard.chain);
     if (before) {
         // Silent at once; brought down on a thread of its own.
@@ -211,21 +216,77 @@ void GStreamerEngine::hear(Held intro, bool playing) {
         chain.seek(m_output.rate, intro.facts.startOffset);
         m_seekTarget = intro.facts.startOffset;
     }
-    if (playing) {
-        chain.setPlaying(true);
-    }
     m_heard = std::move(intro);
-    m_state = playing ? State::Playing : State::Paused;
+    m_hasRun = false;
     m_atEnd = false;
     m_introOver = false;
     m_awaitingFollower = false;
+    m_state = State::Paused;
+    if (playing) {
+        startPlaying();
+    }
     before.reset();
     m_poll.start();
     tick();
 }
 
+void GStreamerEngine::startPlaying() {
+    m_state = State::Playing;
+    if (m_heardAway) {
+        return; // it plays when it is back
+    }
+    if (!m_hasRun && m_heard.chain->msSinceReady() >= StalePrerollMs) {
+        prepareHeard();
+        return;
+    }
+    m_heard.chain->setPlaying(true);
+    m_hasRun = true;
+}
+
+void GStreamerEngine::prepareHeard() {
+    m_resumeAt = position();
+    m_movedWhileAway = false;
+    m_heardAway = true;
+    m_seekTarget.reset();
+    m_heardJob =
+        runOpen(m_heard.request.path, std::move(m_heard.chain), m_resumeAt, &GStreamerEngine::heardPrepared);
+}
+
+void GStreamerEngine::dropHeardJob() {
+    EngineWorkers::drop(m_heardJob.job);
+    m_heardJob = {};
+    m_heardAway = false;
+}
+
+void GStreamerEngine::heardPrepared(quint64 ticket, Outcome outcome) {
+    if (ticket != m_heardJob.ticket) {
+        return;
+    }
+    m_heardJob = {};
+    m_heardAway = false;
+    if (!outcome->chain) {
+        // It can no longer be played (gone, or stalled): nothing is heard any more.
+        const quint64 id = m_heard.request.id;
+        release();
+        emit introFailed(id, outcome->failure, outcome->why);
+        return;
+    }
+    m_heard.chain = std::move(outcome->chain);
+    PlaybinChain& chain = *m_heard.chain;
+    chain.applyLevels(m_output.volume, m_output.balance);
+    if (m_movedWhileAway || chain.rate() != m_output.rate) {
+        chain.seek(m_output.rate, m_resumeAt);
+        m_seekTarget = m_resumeAt;
+    }
+    if (m_state == State::Playing) {
+        chain.setPlaying(true);
+        m_hasRun = true;
+    }
+    tick();
+}
+
 void GStreamerEngine::setLength(std::optional<double> length) {
-    if (!m_heard.chain) {
+    if (!hasIntro()) {
         return;
     }
     m_heard.request.length = length;
@@ -233,26 +294,27 @@ void GStreamerEngine::setLength(std::optional<double> length) {
 }
 
 void GStreamerEngine::play() {
-    if (!m_heard.chain) {
+    if (!hasIntro()) {
         return;
     }
     drainBus();
-    if (m_atEnd) {
+    if (m_atEnd && m_heard.chain) {
         m_heard.chain->seek(m_output.rate, 0.0);
         m_seekTarget = 0.0;
         m_atEnd = false;
     }
-    m_heard.chain->setPlaying(true);
-    m_state = State::Playing;
+    startPlaying();
     m_poll.start();
     tick();
 }
 
 void GStreamerEngine::pause() {
-    if (!m_heard.chain) {
+    if (!hasIntro()) {
         return;
     }
-    m_heard.chain->setPlaying(false);
+    if (m_heard.chain) {
+        m_heard.chain->setPlaying(false);
+    }
     m_state = State::Paused;
     m_awaitingFollower = false;
     m_shot.stop();
@@ -260,12 +322,13 @@ void GStreamerEngine::pause() {
 
 void GStreamerEngine::stop() {
     pause();
-    if (m_heard.chain) {
+    if (hasIntro()) {
         m_state = State::Stopped;
     }
 }
 
 void GStreamerEngine::release() {
+    dropHeardJob();
     EngineWorkers::drop(m_start.job);
     m_startRequest.reset();
     m_start = {};
@@ -284,11 +347,16 @@ void GStreamerEngine::release() {
 }
 
 void GStreamerEngine::seek(double seconds) {
-    if (!m_heard.chain) {
+    if (!hasIntro()) {
         return;
     }
     const double duration = m_heard.facts.duration;
     const double to = std::clamp(seconds, 0.0, duration > 0.0 ? duration : std::max(0.0, seconds));
+    if (m_heardAway) {
+        m_resumeAt = to;
+        m_movedWhileAway = true;
+        return;
+    }
     drainBus();
     m_atEnd = false;
     m_heard.chain->seek(m_output.rate, to);
@@ -297,7 +365,7 @@ void GStreamerEngine::seek(double seconds) {
 }
 
 MediaEngine::State GStreamerEngine::state() const {
-    return m_heard.chain ? m_state : State::Stopped;
+    return hasIntro() ? m_state : State::Stopped;
 }
 
 void GStreamerEngine::settleSeek() const {
@@ -307,6 +375,9 @@ void GStreamerEngine::settleSeek() const {
 }
 
 double GStreamerEngine::position() const {
+    if (m_heardAway) {
+        return m_resumeAt;
+    }
     if (!m_heard.chain) {
         return 0.0;
     }
@@ -322,7 +393,7 @@ double GStreamerEngine::position() const {
 }
 
 MediaFacts GStreamerEngine::facts() const {
-    return m_heard.chain ? m_heard.facts : MediaFacts{};
+    return hasIntro() ? m_heard.facts : MediaFacts{};
 }
 
 bool GStreamerEngine::atEnd() const {
@@ -336,7 +407,9 @@ void GStreamerEngine::setRate(double rate) {
     }
     const double at = position();
     m_output.rate = rate;
-    if (m_heard.chain) {
+    if (m_heardAway) {
+        m_movedWhileAway = true;
+    } else if (m_heard.chain) {
         m_heard.chain->seek(rate, at);
         m_seekTarget = at;
         m_atEnd = false;
@@ -461,7 +534,7 @@ void GStreamerEngine::introReachedEnd() {
     case FollowerPhase::None:
         break;
     }
-    if (m_heard.request.id == heard && m_heard.chain && !m_introOver) {
+    if (m_heard.request.id == heard && hasIntro() && !m_introOver) {
         m_introOver = true;
         emit introEnded(heard);
     }

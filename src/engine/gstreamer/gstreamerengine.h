@@ -7,15 +7,14 @@
 // prerolled again just before its turn (a sound server starts a chain that waited long in
 // preroll late), and the switch begins early by a running estimate of what that costs.
 
-#include "core/audition/mediaengine.h"
-
-#include "engineworkers.h"
-#include "playbinchain.h"
+#include <optional>
 
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <optional>
+#include "core/audition/mediaengine.h"
+#include "engineworkers.h"
+#include "playbinchain.h"
 
 namespace Brindlecue::Gst {
 
@@ -63,11 +62,20 @@ private:
     enum class FollowerPhase { None, Opening, Ready, Preparing, Failed };
 
     using Outcome = std::shared_ptr<PlaybinChain::Opened>;
-    // Opens (or, given a chain, prerolls again) on a worker; `done` gets the outcome on this
-    // thread unless the time runs out first, when it gets a TimedOut outcome.
-    Pending runOpen(const QString& path, ChainPtr chain, void (GStreamerEngine::*done)(quint64, Outcome));
+    // Opens (or, given a chain, prerolls again, ready at `from`) on a worker; `done` gets the
+    // outcome on this thread unless the time runs out first, when it gets a TimedOut outcome.
+    Pending runOpen(const QString& path, ChainPtr chain, double from,
+                    void (GStreamerEngine::*done)(quint64, Outcome));
     void startOpened(quint64 ticket, Outcome outcome);
     void followerOpened(quint64 ticket, Outcome outcome);
+    void heardPrepared(quint64 ticket, Outcome outcome);
+
+    // An intro is heard (its chain may be away, being prepared).
+    bool hasIntro() const { return m_heard.request.id != 0; }
+    // Plays the heard chain; one that waited long before its first run is prepared first.
+    void startPlaying();
+    void prepareHeard();
+    void dropHeardJob();
 
     // Makes `intro` the heard one (the heard chain before it goes quiet and is let go of).
     void hear(Held intro, bool playing);
@@ -102,6 +110,13 @@ private:
     bool m_introOver = false;
     // Where a flushing seek is going, until the chain has settled there.
     mutable std::optional<double> m_seekTarget;
+    // The heard chain has played since it was made ready.
+    bool m_hasRun = false;
+    // The heard chain is away, prepared again on a worker, to go on from m_resumeAt.
+    Pending m_heardJob;
+    bool m_heardAway = false;
+    double m_resumeAt = 0.0;
+    bool m_movedWhileAway = false;
 
     std::optional<IntroRequest> m_startRequest;
     Pending m_start;

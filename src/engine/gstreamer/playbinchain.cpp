@@ -1,10 +1,10 @@
 #include "playbinchain.h"
 
-#include "audiooutput.h"
-#include "lengthprobe.h"
-
 #include <QFile>
 #include <QFileInfo>
+
+#include "audiooutput.h"
+#include "lengthprobe.h"
 
 namespace Brindlecue::Gst {
 
@@ -27,7 +27,6 @@ QString timedOut() {
 }
 
 } // namespace
-
 
 PlaybinChain::Opened PlaybinChain::open(const QString& path, const OutputSettings& output,
                                         QDeadlineTimer deadline,
@@ -59,7 +58,7 @@ PlaybinChain::Opened PlaybinChain::open(const QString& path, const OutputSetting
         return {nullptr, Failure::TimedOut, timedOut()};
     }
     if (output.rate != 1.0) {
-        switch (chain->startAt(output.rate, deadline)) {
+        switch (chain->startAt(output.rate, 0.0, deadline)) {
         case Wait::Done:
             break;
         case Wait::TimedOut:
@@ -128,17 +127,17 @@ void PlaybinChain::learnFacts(const QByteArray& localFileName, QDeadlineTimer de
     m_facts.silentOutput = AudioOutput::isSilentFallback(m_sink.get());
 }
 
-PlaybinChain::Wait PlaybinChain::prerollAgain(double rate, QDeadlineTimer deadline) {
+PlaybinChain::Wait PlaybinChain::prerollAgain(double rate, double from, QDeadlineTimer deadline) {
     gst_element_set_state(m_playbin.get(), GST_STATE_READY);
     Wait ready = preroll(deadline);
-    if (ready == Wait::Done && rate != 1.0) {
-        ready = startAt(rate, deadline);
+    if (ready == Wait::Done && (rate != 1.0 || from > 0.0)) {
+        ready = startAt(rate, from, deadline);
     }
     return ready;
 }
 
-PlaybinChain::Wait PlaybinChain::startAt(double rate, QDeadlineTimer deadline) {
-    if (!seek(rate, 0.0)) {
+PlaybinChain::Wait PlaybinChain::startAt(double rate, double from, QDeadlineTimer deadline) {
+    if (!seek(rate, from)) {
         return Wait::Failed;
     }
     const Wait ready = waitForState(deadline);
