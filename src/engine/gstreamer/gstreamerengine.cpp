@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QLoggingCategory>
 
@@ -29,12 +30,14 @@ constexpr double MarkTolerance = 0.002;
 constexpr double ShortestIntro = 0.1;
 // A follower that waited longer than this in preroll is prerolled again before its turn.
 constexpr qint64 StalePrerollMs = 20;
-// How much of each new measure of the switch's cost goes into its running estimate.
-constexpr double LeadWeight = 0.25;
-// The switch begins early by the estimate of its cost and this many times its usual spread
-// (at least MinimumMargin), so it is rarely late; a follower ready early waits for the mark.
-constexpr double SpreadsOfMargin = 2.0;
-constexpr double MinimumMargin = 0.003;
+// The switch begins early by what preparing the follower usually takes (the median of the
+// last few times) and a margin: a follower ready early waits for the mark, which costs far
+// less than a late one (the heard intro sounds on past its mark meanwhile).
+constexpr std::size_t PrepareTimesKept = 8;
+constexpr double FirstPrepareLead = 0.020;
+constexpr double PrepareMargin = 0.005;
+// A follower prepared for its turn is prepared once more if it waited longer than this.
+constexpr qint64 PreparedWaitLimitMs = 100;
 // How long going away waits for the chains it lets go of to come down.
 constexpr int RetireLimitMs = 1000;
 
@@ -155,13 +158,15 @@ void GStreamerEngine::followerOpened(quint64 ticket, Outcome outcome) {
         m_follower.facts = m_follower.chain->facts();
         m_follower.chain->applyLevels(m_output.volume, m_output.balance);
         m_followerPhase = FollowerPhase::Ready;
+        m_followerPrepared = prepared;
         if (prepared) {
             const double took = static_cast<double>(m_prepareClock.nsecsElapsed()) / 1e9;
             qCDebug(lcTiming) << "follower prepared in" << took * 1000.0 << "ms; left" << timeLeft() * 1000.0
                               << "ms";
-            m_prepareSpread =
-                (1.0 - LeadWeight) * m_prepareSpread + LeadWeight * std::abs(took - m_prepareCost);
-            m_prepareCost = (1.0 - LeadWeight) * m_prepareCost + LeadWeight * took;
+            m_prepareTimes.push_back(took);
+            if (m_prepareTimes.size() > PrepareTimesKept) {
+                m_prepareTimes.pop_front();
+            }
         }
     } else {
         m_followerPhase = FollowerPhase::Failed;
@@ -178,6 +183,7 @@ void GStreamerEngine::followerOpened(quint64 ticket, Outcome outcome) {
 
 void GStreamerEngine::clearFollower() {
     EngineWorkers::drop(m_followerJob.job);
+    m_followerPrepared = false;
     m_follower = {};
     m_followerPhase = FollowerPhase::None;
     m_followerJob = {};
@@ -185,7 +191,9 @@ void GStreamerEngine::clearFollower() {
 }
 
 bool GStreamerEngine::followerIsFresh() const {
-    return m_follower.chain && m_follower.chain->msSinceReady() < StalePrerollMs &&
+    // One prepared for its turn may wait a little longer: preparing it again would cost more.
+    const qint64 limit = m_followerPrepared ? PreparedWaitLimitMs : StalePrerollMs;
+    return m_follower.chain && m_follower.chain->msSinceReady() < limit &&
            m_follower.chain->rate() == m_output.rate;
 }
 
@@ -205,6 +213,8 @@ void GStreamerEngine::hear(Held intro, bool playing) {
     m_shot.stop();
     dropHeardJob();
     ChainPtr before = std::move(m_heard.chain);
+    QElapsedTimer took;
+    took.start();
     if (before) {
         // Silent at once; brought down on a thread of its own.
         before->setPlaying(false);
@@ -225,6 +235,7 @@ void GStreamerEngine::hear(Held intro, bool playing) {
     if (playing) {
         startPlaying();
     }
+    qCDebug(lcTiming) << "switch calls took" << took.nsecsElapsed() / 1000 << "us";
     before.reset();
     m_poll.start();
     tick();
@@ -462,7 +473,13 @@ std::optional<double> GStreamerEngine::introEnd() const {
 }
 
 double GStreamerEngine::prepareLead() const {
-    return m_prepareCost + std::max(MinimumMargin, SpreadsOfMargin * m_prepareSpread);
+    if (m_prepareTimes.empty()) {
+        return FirstPrepareLead;
+    }
+    std::vector<double> times(m_prepareTimes.begin(), m_prepareTimes.end());
+    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    return *middle + PrepareMargin;
 }
 
 double GStreamerEngine::timeLeft() const {

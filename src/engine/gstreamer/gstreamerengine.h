@@ -7,6 +7,7 @@
 // prerolled again just before its turn (a sound server starts a chain that waited long in
 // preroll late), and the switch begins early by a running estimate of what that costs.
 
+#include <deque>
 #include <optional>
 
 #include <QElapsedTimer>
@@ -129,10 +130,11 @@ private:
     // The heard intro reached its end while the follower was still being opened or prepared.
     bool m_awaitingFollower = false;
     QElapsedTimer m_prepareClock;
-    // How long preparing the follower takes, from asking to its outcome here (a running
-    // average, seconds), and how far one measure lies from it (the same way).
-    double m_prepareCost = 0.012;
-    double m_prepareSpread = 0.003;
+    // How long preparing the follower took the last few times, from asking to its outcome
+    // here (seconds).
+    std::deque<double> m_prepareTimes;
+    // The ready follower was prepared for its turn (not only opened ahead).
+    bool m_followerPrepared = false;
 
     QTimer m_poll;
     QTimer m_shot;
