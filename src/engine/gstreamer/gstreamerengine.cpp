@@ -235,7 +235,7 @@ void GStreamerEngine::hear(Held intro, bool playing) {
     if (playing) {
         startPlaying();
     }
-    qCDebug(lcTiming) << "switch calls took" << took.nsecsElapsed() / 1000 << "us";
+    qCDebug(lcTiming) << "the switch's calls took" << took.nsecsElapsed() / 1000 << "us";
     before.reset();
     m_poll.start();
     tick();
@@ -278,7 +278,7 @@ void GStreamerEngine::heardPrepared(quint64 ticket, Outcome outcome) {
     if (!outcome->chain) {
         // It can no longer be played (gone, or stalled): nothing is heard any more.
         const quint64 id = m_heard.request.id;
-        release();
+        forgetHeard();
         emit introFailed(id, outcome->failure, outcome->why);
         return;
     }
@@ -339,11 +339,15 @@ void GStreamerEngine::stop() {
 }
 
 void GStreamerEngine::release() {
-    dropHeardJob();
     EngineWorkers::drop(m_start.job);
     m_startRequest.reset();
     m_start = {};
     clearFollower();
+    forgetHeard();
+}
+
+void GStreamerEngine::forgetHeard() {
+    dropHeardJob();
     m_awaitingFollower = false;
     if (m_heard.chain) {
         m_heard.chain->setPlaying(false);

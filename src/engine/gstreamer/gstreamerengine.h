@@ -77,6 +77,8 @@ private:
     void startPlaying();
     void prepareHeard();
     void dropHeardJob();
+    // Nothing is heard any more; its chain is let go of.
+    void forgetHeard();
 
     // Makes `intro` the heard one (the heard chain before it goes quiet and is let go of).
     void hear(Held intro, bool playing);
