@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -21,6 +20,7 @@
 #include "core/audition/clsmusic.h"
 #include "core/audition/mediaengine.h"
 #include "engine/mediaenginefactory.h"
+#include "support/heardrate.h"
 #include "support/introsignals.h"
 #include "support/tones.h"
 
@@ -366,16 +366,9 @@ private slots:
             const quint64 id = player->startIntro(path, std::nullopt);
             QVERIFY(heard.waitFor(Kind::Started, id, Patience));
             QCOMPARE(player->Speed(), 2.0);
-            QTRY_VERIFY_WITH_TIMEOUT(player->Position() > 0.1, Patience);
-            QElapsedTimer clock;
-            clock.start();
-            const double from = player->Position();
-            QTRY_VERIFY_WITH_TIMEOUT(player->Position() > from + 0.6, Patience);
-            const double to = player->Position();
             // Twice as fast as the clock; 1.3 leaves room for a busy machine.
-            QVERIFY2(
-                (to - from) * 1000.0 / static_cast<double>(clock.elapsed()) > 1.3,
-                qPrintable(QStringLiteral("%1 s of the file in %2 ms").arg(to - from).arg(clock.elapsed())));
+            const double rate = heardRate(*player, Patience);
+            QVERIFY2(rate > 1.3, qPrintable(QString::number(rate)));
         }
     }
 };
