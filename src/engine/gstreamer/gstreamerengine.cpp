@@ -75,8 +75,7 @@ GStreamerEngine::Pending GStreamerEngine::runOpen(const QString& path, ChainPtr 
                 break;
             case PlaybinChain::Wait::TimedOut:
                 given->reset();
-                outcome->failure = Failure::TimedOut;
-                outcome->why = QStringLiteral("The file was not ready in time.");
+                *outcome = PlaybinChain::timedOut();
                 break;
             case PlaybinChain::Wait::Failed:
                 // It can no longer be prepared (gone, changed): opened afresh, or fails cleanly.
@@ -92,10 +91,7 @@ GStreamerEngine::Pending GStreamerEngine::runOpen(const QString& path, ChainPtr 
     QTimer::singleShot(openLimitMs(), Qt::PreciseTimer, this, [this, ticket, done, job] {
         // Whatever still hangs is left to its worker, whose result is then dropped.
         EngineWorkers::abandon(job);
-        auto outcome = std::make_shared<PlaybinChain::Opened>();
-        outcome->failure = Failure::TimedOut;
-        outcome->why = QStringLiteral("The file was not ready in time.");
-        (this->*done)(ticket, outcome);
+        (this->*done)(ticket, std::make_shared<PlaybinChain::Opened>(PlaybinChain::timedOut()));
     });
     return {ticket, std::move(job)};
 }

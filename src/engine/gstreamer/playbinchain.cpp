@@ -22,11 +22,11 @@ GstClockTime remaining(QDeadlineTimer deadline) {
     return left < 0 ? GST_CLOCK_TIME_NONE : static_cast<GstClockTime>(left);
 }
 
-QString timedOut() {
-    return QStringLiteral("The file was not ready in time.");
-}
-
 } // namespace
+
+PlaybinChain::Opened PlaybinChain::timedOut() {
+    return {nullptr, MediaEngine::Failure::TimedOut, QStringLiteral("The file was not ready in time.")};
+}
 
 PlaybinChain::Opened PlaybinChain::open(const QString& path, const OutputSettings& output,
                                         QDeadlineTimer deadline,
@@ -46,7 +46,7 @@ PlaybinChain::Opened PlaybinChain::open(const QString& path, const OutputSetting
     case Wait::Done:
         break;
     case Wait::TimedOut:
-        return {nullptr, Failure::TimedOut, timedOut()};
+        return timedOut();
     case Wait::Failed: {
         const QString why = chain->postedError();
         return {nullptr, Failure::Unplayable,
@@ -55,14 +55,14 @@ PlaybinChain::Opened PlaybinChain::open(const QString& path, const OutputSetting
     }
     chain->learnFacts(localFileName, deadline);
     if (deadline.hasExpired()) {
-        return {nullptr, Failure::TimedOut, timedOut()};
+        return timedOut();
     }
     if (output.rate != 1.0) {
         switch (chain->startAt(output.rate, 0.0, deadline)) {
         case Wait::Done:
             break;
         case Wait::TimedOut:
-            return {nullptr, Failure::TimedOut, timedOut()};
+            return timedOut();
         case Wait::Failed:
             return {nullptr, Failure::Unplayable, chain->postedError()};
         }

@@ -33,6 +33,8 @@ public:
         QString why;
     };
     enum class Wait { Done, Failed, TimedOut };
+    // The outcome of a file that was not ready in time.
+    static Opened timedOut();
 
     // Tests the path, builds the chain and prerolls it at `output.rate`, all within
     // `deadline`; the chain is retired by `retirement`. Blocks: for worker threads only.
