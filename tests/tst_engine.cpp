@@ -214,9 +214,11 @@ private slots:
         IntroSignals heard(*player);
         const quint64 first = player->startIntro(m_two, 0.5);
         QVERIFY(heard.waitFor(Kind::Started, first, Patience));
-        const quint64 second = player->followWith(m_three, 0.4);
+        const quint64 replaced = player->followWith(m_three, 2.0);
+        const quint64 second = player->followWith(m_three, 0.4); // replaces the one before
         QVERIFY(heard.waitFor(Kind::Started, second, Patience));
         QVERIFY(!heard.has(Kind::Ended, first));
+        QVERIFY(!heard.has(Kind::Started, replaced));
         QVERIFY(heard.event(Kind::Started, second).position < 0.3); // from its start
         QCOMPARE(player->heardIntro(), second);
         QCOMPARE(player->heardFile(), m_three);
@@ -224,6 +226,7 @@ private slots:
         // Without a follower of its own it ends.
         QVERIFY(heard.waitFor(Kind::Ended, second, Patience));
         QVERIFY(heard.event(Kind::Ended, second).position >= 0.39);
+        QVERIFY(heard.event(Kind::Ended, second).position < 1.0); // its own length, not the replaced one's
     }
 
     void aFollowerThatFailsEndsTheHeardIntro() {

@@ -130,6 +130,12 @@ void GStreamerEngine::startOpened(quint64 ticket, Outcome outcome) {
 }
 
 void GStreamerEngine::follow(const IntroRequest& intro) {
+    if (intro.id != 0 && m_followerPhase != FollowerPhase::None && m_followerPhase != FollowerPhase::Failed &&
+        m_follower.request.path == intro.path) {
+        // The same file again: what is open (or opening) for it serves the new request.
+        m_follower.request = intro;
+        return;
+    }
     clearFollower();
     if (intro.id == 0) {
         if (m_awaitingFollower) {
