@@ -302,8 +302,8 @@ private slots:
         const quint64 id = player->startIntro(heardCopy, 2.5);
         QVERIFY(heard.waitFor(Kind::Started, id, Patience));
         player->followWith(followerCopy, 1.0);
-        QTRY_VERIFY_WITH_TIMEOUT(heldOpen(followerCopy), Patience);
-        QVERIFY(heldOpen(heardCopy));
+        // (A chain made ready again lets go of its file for a moment: both are waited for.)
+        QTRY_VERIFY_WITH_TIMEOUT(heldOpen(followerCopy) && heldOpen(heardCopy), Patience);
         const quint64 opening = player->startIntro(openingCopy, 1.0);
         player->Release();
         QCOMPARE(player->heardIntro(), quint64(0));
