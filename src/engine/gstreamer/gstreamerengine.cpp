@@ -31,13 +31,13 @@ constexpr double ShortestIntro = 0.1;
 // A follower that waited longer than this in preroll is prerolled again before its turn.
 constexpr qint64 StalePrerollMs = 20;
 // The switch begins early by what preparing the follower usually takes (the median of the
-// last few times) and a margin: a follower ready early waits for the mark, which costs far
-// less than a late one (the heard intro sounds on past its mark meanwhile).
+// last few times), and the follower sounds as soon as it is ready: every millisecond it
+// waited in preroll it would start late, so waiting for the mark would only move the silence.
 constexpr std::size_t PrepareTimesKept = 8;
-constexpr double FirstPrepareLead = 0.020;
-constexpr double PrepareMargin = 0.005;
-// A follower prepared for its turn is prepared once more if it waited longer than this.
-constexpr qint64 PreparedWaitLimitMs = 100;
+constexpr double FirstPrepareLead = 0.015;
+// A follower ready this close to the mark sounds at once; one ready earlier (the estimate was
+// off, or it was named late) is prepared again nearer its turn.
+constexpr double SwitchAtOnceWithin = 0.010;
 // How long going away waits for the chains it lets go of to come down.
 constexpr int RetireLimitMs = 1000;
 
@@ -155,12 +155,12 @@ void GStreamerEngine::followerOpened(quint64 ticket, Outcome outcome) {
     }
     const bool prepared = m_followerPhase == FollowerPhase::Preparing;
     m_followerJob = {};
+    const bool playing = m_state == State::Playing && m_heard.chain && !m_introOver;
     if (outcome->chain) {
         m_follower.chain = std::move(outcome->chain);
         m_follower.facts = m_follower.chain->facts();
         m_follower.chain->applyLevels(m_output.volume, m_output.balance);
         m_followerPhase = FollowerPhase::Ready;
-        m_followerPrepared = prepared;
         if (prepared) {
             const double took = static_cast<double>(m_prepareClock.nsecsElapsed()) / 1e9;
             qCDebug(lcTiming) << "follower prepared in" << took * 1000.0 << "ms; left" << timeLeft() * 1000.0
@@ -168,6 +168,11 @@ void GStreamerEngine::followerOpened(quint64 ticket, Outcome outcome) {
             m_prepareTimes.push_back(took);
             if (m_prepareTimes.size() > PrepareTimesKept) {
                 m_prepareTimes.pop_front();
+            }
+            if (playing && (m_awaitingFollower || timeLeft() <= SwitchAtOnceWithin)) {
+                m_awaitingFollower = false;
+                switchToFollower();
+                return;
             }
         }
     } else {
@@ -185,7 +190,6 @@ void GStreamerEngine::followerOpened(quint64 ticket, Outcome outcome) {
 
 void GStreamerEngine::clearFollower() {
     EngineWorkers::drop(m_followerJob.job);
-    m_followerPrepared = false;
     m_follower = {};
     m_followerPhase = FollowerPhase::None;
     m_followerJob = {};
@@ -193,9 +197,7 @@ void GStreamerEngine::clearFollower() {
 }
 
 bool GStreamerEngine::followerIsFresh() const {
-    // One prepared for its turn may wait a little longer: preparing it again would cost more.
-    const qint64 limit = m_followerPrepared ? PreparedWaitLimitMs : StalePrerollMs;
-    return m_follower.chain && m_follower.chain->msSinceReady() < limit &&
+    return m_follower.chain && m_follower.chain->msSinceReady() < StalePrerollMs &&
            m_follower.chain->rate() == m_output.rate;
 }
 
@@ -485,7 +487,7 @@ double GStreamerEngine::prepareLead() const {
     std::vector<double> times(m_prepareTimes.begin(), m_prepareTimes.end());
     const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
     std::nth_element(times.begin(), middle, times.end());
-    return *middle + PrepareMargin;
+    return *middle;
 }
 
 double GStreamerEngine::timeLeft() const {

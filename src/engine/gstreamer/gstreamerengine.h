@@ -135,8 +135,6 @@ private:
     // How long preparing the follower took the last few times, from asking to its outcome
     // here (seconds).
     std::deque<double> m_prepareTimes;
-    // The ready follower was prepared for its turn (not only opened ahead).
-    bool m_followerPrepared = false;
 
     QTimer m_poll;
     QTimer m_shot;
