@@ -1,17 +1,17 @@
 // The player over the real engine, playing generated MP3 files through a silent sink
 // that keeps real time. Opening is asynchronous: each test waits for the player's signal.
 
-#include "core/audition/clsmusic.h"
-#include "core/audition/mediaengine.h"
-#include "engine/mediaenginefactory.h"
-#include "support/introsignals.h"
-#include "support/tones.h"
+#include <memory>
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
+#include "core/audition/clsmusic.h"
+#include "core/audition/mediaengine.h"
+#include "engine/mediaenginefactory.h"
+#include "support/heardrate.h"
+#include "support/introsignals.h"
+#include "support/tones.h"
 
 using namespace Brindlecue;
 using namespace Brindlecue::Testing;
@@ -109,15 +109,9 @@ private slots:
         QCOMPARE(player->Speed(), 2.0);
         QTest::qWait(100);
         player->Play();
-        QTRY_VERIFY_WITH_TIMEOUT(player->Position() > 0.1, 5000);
-        QElapsedTimer clock;
-        clock.start();
-        const double from = player->Position();
-        QTRY_VERIFY_WITH_TIMEOUT(player->Position() > from + 0.6, 5000);
-        const double to = player->Position();
-        // The file runs faster than the clock (twice as fast; 1.3 leaves room for a busy machine).
-        QVERIFY2((to - from) * 1000.0 / static_cast<double>(clock.elapsed()) > 1.3,
-                 qPrintable(QStringLiteral("%1 s of the file in %2 ms").arg(to - from).arg(clock.elapsed())));
+        // Twice as fast as the clock; 1.3 leaves room for a busy machine.
+        const double rate = heardRate(*player, 5000);
+        QVERIFY2(rate > 1.3, qPrintable(QString::number(rate)));
         QCOMPARE(player->Speed(), 2.0);
     }
 

@@ -3,11 +3,12 @@
 // letting go of files, and the output's settings carried from file to file. Generated MP3
 // files play through a silent sink that keeps real time.
 
-#include "core/audition/clsmusic.h"
-#include "core/audition/mediaengine.h"
-#include "engine/mediaenginefactory.h"
-#include "support/introsignals.h"
-#include "support/tones.h"
+#include <memory>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -16,16 +17,15 @@
 #include <QTest>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <memory>
+#include "core/audition/clsmusic.h"
+#include "core/audition/mediaengine.h"
+#include "engine/mediaenginefactory.h"
+#include "support/heardrate.h"
+#include "support/introsignals.h"
+#include "support/tones.h"
 
 using namespace Brindlecue;
 using namespace Brindlecue::Testing;
-
-Q_DECLARE_METATYPE(Brindlecue::MediaEngine::Failure)
 
 namespace {
 
@@ -51,20 +51,21 @@ bool heldOpen(const QString& path) {
     return false;
 }
 
-// The highest sample level in a file of signed 16-bit samples.
-int peakOf(const QString& rawPath) {
+// The highest sample level of each channel in a file of signed 16-bit stereo samples.
+std::pair<int, int> stereoPeaksOf(const QString& rawPath) {
     QFile file(rawPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        return -1;
+        return {-1, -1};
     }
     const QByteArray data = file.readAll();
-    int peak = 0;
+    int peaks[2] = {0, 0};
     for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
         const auto sample =
             static_cast<qint16>(static_cast<quint8>(data[i]) | (static_cast<quint8>(data[i + 1]) << 8));
+        int& peak = peaks[(i / 2) % 2];
         peak = std::max(peak, std::abs(static_cast<int>(sample)));
     }
-    return peak;
+    return {peaks[0], peaks[1]};
 }
 
 } // namespace
@@ -213,9 +214,11 @@ private slots:
         IntroSignals heard(*player);
         const quint64 first = player->startIntro(m_two, 0.5);
         QVERIFY(heard.waitFor(Kind::Started, first, Patience));
-        const quint64 second = player->followWith(m_three, 0.4);
+        const quint64 replaced = player->followWith(m_three, 2.0);
+        const quint64 second = player->followWith(m_three, 0.4); // replaces the one before
         QVERIFY(heard.waitFor(Kind::Started, second, Patience));
         QVERIFY(!heard.has(Kind::Ended, first));
+        QVERIFY(!heard.has(Kind::Started, replaced));
         QVERIFY(heard.event(Kind::Started, second).position < 0.3); // from its start
         QCOMPARE(player->heardIntro(), second);
         QCOMPARE(player->heardFile(), m_three);
@@ -223,6 +226,7 @@ private slots:
         // Without a follower of its own it ends.
         QVERIFY(heard.waitFor(Kind::Ended, second, Patience));
         QVERIFY(heard.event(Kind::Ended, second).position >= 0.39);
+        QVERIFY(heard.event(Kind::Ended, second).position < 1.0); // its own length, not the replaced one's
     }
 
     void aFollowerThatFailsEndsTheHeardIntro() {
@@ -298,8 +302,8 @@ private slots:
         const quint64 id = player->startIntro(heardCopy, 2.5);
         QVERIFY(heard.waitFor(Kind::Started, id, Patience));
         player->followWith(followerCopy, 1.0);
-        QTRY_VERIFY_WITH_TIMEOUT(heldOpen(followerCopy), Patience);
-        QVERIFY(heldOpen(heardCopy));
+        // (A chain made ready again lets go of its file for a moment: both are waited for.)
+        QTRY_VERIFY_WITH_TIMEOUT(heldOpen(followerCopy) && heldOpen(heardCopy), Patience);
         const quint64 opening = player->startIntro(openingCopy, 1.0);
         player->Release();
         QCOMPARE(player->heardIntro(), quint64(0));
@@ -312,30 +316,62 @@ private slots:
         QVERIFY(!heldOpen(openingCopy));
     }
 
-    // The level is the output's: set before any file, every file plays at it.
-    void aVolumeSetBeforeTheFirstFileAppliesToLaterFiles() {
+    // The level and the balance are the output's: set before any file, every file plays with them.
+    void levelsSetBeforeTheFirstFileApplyToLaterFiles_data() {
+        QTest::addColumn<int>("volume");
+        QTest::addColumn<int>("balance");
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("right");
+        // Of the tone's full level; -600 hundredths of a decibel is about half the amplitude.
+        QTest::newRow("volume") << -600 << 0 << 0.5 << 0.5;
+        QTest::newRow("balance to the left") << 0 << -10000 << 1.0 << 0.0;
+        QTest::newRow("balance to the right") << 0 << 10000 << 0.0 << 1.0;
+    }
+    void levelsSetBeforeTheFirstFileApplyToLaterFiles() {
+        QFETCH(int, volume);
+        QFETCH(int, balance);
+        QFETCH(double, left);
+        QFETCH(double, right);
         const QByteArray chosen = qgetenv("BRINDLECUE_AUDIO_SINK");
         auto player = newPlayer();
-        player->setVolume(-600); // about half the amplitude
+        player->setVolume(volume);
+        player->setBalance(balance);
         IntroSignals heard(*player);
-        int peaks[2] = {0, 0};
         for (int i = 0; i < 2; ++i) {
-            const QString recording = m_dir.filePath(QStringLiteral("level%1.raw").arg(i));
+            const QString recording =
+                m_dir.filePath(QStringLiteral("levels %1 %2.raw").arg(QTest::currentDataTag()).arg(i));
+            // A file sink that does not keep time: the whole file is written at once.
             qputenv("BRINDLECUE_AUDIO_SINK",
-                    QByteArrayLiteral("audioconvert ! audio/x-raw,format=S16LE ! filesink location=\"") +
+                    QByteArrayLiteral(
+                        "audioconvert ! audio/x-raw,format=S16LE,channels=2 ! filesink location=\"") +
                         QFile::encodeName(recording) + QByteArrayLiteral("\""));
             const quint64 id = player->startIntro(i == 0 ? m_one : m_two, std::nullopt);
             const bool started = heard.waitFor(Kind::Started, id, Patience);
             qputenv("BRINDLECUE_AUDIO_SINK", chosen);
             QVERIFY(started);
-            QTRY_VERIFY_WITH_TIMEOUT(player->atEnd(), Patience); // the file sink does not keep time
-            peaks[i] = peakOf(recording);
+            QTRY_VERIFY_WITH_TIMEOUT(player->atEnd(), Patience);
+            const auto [leftPeak, rightPeak] = stereoPeaksOf(recording);
+            // The tone's full level is 12000, within what MP3 coding changes.
+            const QString measured =
+                QStringLiteral("file %1: %2 left, %3 right").arg(i).arg(leftPeak).arg(rightPeak);
+            QVERIFY2(std::abs(leftPeak - 12000 * left) < 1500, qPrintable(measured));
+            QVERIFY2(std::abs(rightPeak - 12000 * right) < 1500, qPrintable(measured));
         }
-        player->Release();
-        QCOMPARE(player->Volume(), -600);
-        // The tone's full level is 12000; half of it, within what MP3 coding changes.
-        for (const int peak : peaks) {
-            QVERIFY2(peak > 4500 && peak < 7500, qPrintable(QString::number(peak)));
+        QCOMPARE(player->Volume(), volume);
+        QCOMPARE(player->Balance(), balance);
+    }
+
+    void aRateSetBeforeTheFirstFileAppliesToLaterFiles() {
+        auto player = newPlayer();
+        player->setSpeed(2.0);
+        IntroSignals heard(*player);
+        for (const QString& path : {m_two, m_three}) {
+            const quint64 id = player->startIntro(path, std::nullopt);
+            QVERIFY(heard.waitFor(Kind::Started, id, Patience));
+            QCOMPARE(player->Speed(), 2.0);
+            // Twice as fast as the clock; 1.3 leaves room for a busy machine.
+            const double rate = heardRate(*player, Patience);
+            QVERIFY2(rate > 1.3, qPrintable(QString::number(rate)));
         }
     }
 };

@@ -2,11 +2,11 @@
 // Records what a player says about its intros, in order, so tests can wait for a signal
 // and then ask what came before it.
 
-#include "core/audition/clsmusic.h"
-
 #include <QList>
 #include <QObject>
 #include <QTest>
+
+#include "core/audition/clsmusic.h"
 
 namespace Brindlecue::Testing {
 

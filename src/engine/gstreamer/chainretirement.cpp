@@ -1,61 +1,49 @@
 #include "chainretirement.h"
 
-#include "playbinchain.h"
-
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <system_error>
 #include <thread>
+
+#include "playbinchain.h"
 
 namespace Brindlecue::Gst {
 
-namespace {
-
-struct Retirements {
-    std::mutex mutex;
-    std::condition_variable done;
-    int running = 0;
-};
-
-// Never destroyed: a thread still bringing a chain down at exit must find it intact.
-Retirements& retirements() {
-    static auto* instance = new Retirements;
-    return *instance;
-}
-
-} // namespace
-
-void RetireChain::operator()(PlaybinChain* chain) const {
+void ChainRetirement::retire(std::unique_ptr<PlaybinChain> chain) {
     if (!chain) {
         return;
     }
-    Retirements& all = retirements();
     {
-        const std::lock_guard lock(all.mutex);
-        ++all.running;
+        const std::lock_guard lock(m_mutex);
+        ++m_running;
     }
-    std::thread([chain, &all] {
-        delete chain;
-        const std::lock_guard lock(all.mutex);
-        --all.running;
-        all.done.notify_all();
-    }).detach();
+    try {
+        // The thread keeps this object alive as long as it needs it.
+        std::thread([self = shared_from_this(), chain = std::move(chain)]() mutable {
+            chain.reset();
+            self->retired();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the chain was destroyed with the failed thread's closure.
+        retired();
+    }
 }
 
-namespace ChainRetirement {
-
-bool waitUntilIdle(int limitMs) {
-    Retirements& all = retirements();
-    std::unique_lock lock(all.mutex);
-    return all.done.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return all.running == 0; });
+void ChainRetirement::retired() {
+    const std::lock_guard lock(m_mutex);
+    --m_running;
+    m_idle.notify_all();
 }
 
-int inProgress() {
-    Retirements& all = retirements();
-    const std::lock_guard lock(all.mutex);
-    return all.running;
+bool ChainRetirement::waitUntilIdle(int limitMs) {
+    std::unique_lock lock(m_mutex);
+    return m_idle.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return m_running == 0; });
 }
 
-} // namespace ChainRetirement
+void RetireChain::operator()(PlaybinChain* chain) const {
+    std::unique_ptr<PlaybinChain> owned(chain);
+    if (retirement) {
+        retirement->retire(std::move(owned));
+    }
+}
 
 } // namespace Brindlecue::Gst

@@ -5,13 +5,11 @@
 // thread while it still runs, and whatever it returns is dropped. Going away waits a bounded
 // time for running jobs and then leaves them to their threads.
 
-#include <QMutex>
-#include <QObject>
-
 #include <functional>
 #include <memory>
 
-class QThreadPool;
+#include <QObject>
+#include <QThreadPool>
 
 namespace Brindlecue::Gst {
 
@@ -19,7 +17,6 @@ class EngineWorkers {
 public:
     // What a job hands back: run on the home thread, unless the home is gone by then.
     using Delivery = std::function<void()>;
-    // A running job, for abandon().
     class Job;
     using JobHandle = std::shared_ptr<Job>;
 
@@ -31,13 +28,17 @@ public:
 
     // Runs `work` on a worker; what it returns is called on the home thread.
     JobHandle run(std::function<Delivery()> work);
+    // Its outcome is no longer wanted: a job not yet begun never begins.
+    static void drop(const JobHandle& job);
     // The engine no longer waits for `job`: another thread takes its place meanwhile.
-    void abandon(const JobHandle& job);
+    static void abandon(const JobHandle& job);
 
 private:
     class Mailbox;
+    class Threads;
     std::shared_ptr<Mailbox> m_mailbox;
-    QThreadPool* m_pool;
+    std::shared_ptr<Threads> m_threads;
+    std::unique_ptr<QThreadPool> m_pool;
 };
 
 } // namespace Brindlecue::Gst

@@ -1,9 +1,12 @@
 #include "gstreamerengine.h"
 
-#include "engine/mediaenginefactory.h"
-
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include <QLoggingCategory>
+
+#include "engine/mediaenginefactory.h"
 
 namespace Brindlecue {
 
@@ -15,6 +18,8 @@ namespace Gst {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcTiming, "brindlecue.engine.timing", QtWarningMsg)
+
 // How often the heard file is looked at for its end and for errors.
 constexpr int PollMs = 100;
 // The precise shot is armed when the mark falls within the coming poll and this slack.
@@ -25,8 +30,14 @@ constexpr double MarkTolerance = 0.002;
 constexpr double ShortestIntro = 0.1;
 // A follower that waited longer than this in preroll is prerolled again before its turn.
 constexpr qint64 StalePrerollMs = 20;
-// How much of each new measure of the switch's cost goes into its running estimate.
-constexpr double LeadWeight = 0.25;
+// The switch begins early by what preparing the follower usually takes (the median of the
+// last few times), and the follower sounds as soon as it is ready: every millisecond it
+// waited in preroll it would start late, so waiting for the mark would only move the silence.
+constexpr std::size_t PrepareTimesKept = 8;
+constexpr double FirstPrepareLead = 0.015;
+// A follower ready this close to the mark sounds at once; one ready earlier (the estimate was
+// off, or it was named late) is prepared again nearer its turn.
+constexpr double SwitchAtOnceWithin = 0.010;
 // How long going away waits for the chains it lets go of to come down.
 constexpr int RetireLimitMs = 1000;
 
@@ -45,45 +56,42 @@ GStreamerEngine::GStreamerEngine() {
 
 GStreamerEngine::~GStreamerEngine() {
     release();
-    ChainRetirement::waitUntilIdle(RetireLimitMs);
+    m_retirement->waitUntilIdle(RetireLimitMs);
 }
 
-GStreamerEngine::Pending GStreamerEngine::runOpen(const QString& path, ChainPtr chain,
+GStreamerEngine::Pending GStreamerEngine::runOpen(const QString& path, ChainPtr chain, double from,
                                                   void (GStreamerEngine::*done)(quint64, Outcome)) {
     const quint64 ticket = ++m_lastTicket;
     const OutputSettings output = m_output;
     auto given = std::make_shared<ChainPtr>(std::move(chain));
-    EngineWorkers::JobHandle job = m_workers.run([this, ticket, done, path, output, given]() -> EngineWorkers::Delivery {
+    EngineWorkers::JobHandle job = m_workers.run([this, ticket, done, path, output, given, from,
+                                                  retirement = m_retirement]() -> EngineWorkers::Delivery {
         const QDeadlineTimer deadline(openLimitMs(), Qt::PreciseTimer);
         auto outcome = std::make_shared<PlaybinChain::Opened>();
         if (*given) {
-            switch ((*given)->prerollAgain(output.rate, deadline)) {
+            switch ((*given)->prerollAgain(output.rate, from, deadline)) {
             case PlaybinChain::Wait::Done:
                 outcome->chain = std::move(*given);
                 break;
             case PlaybinChain::Wait::TimedOut:
                 given->reset();
-                outcome->failure = Failure::TimedOut;
-                outcome->why = QStringLiteral("The file was not ready in time.");
+                *outcome = PlaybinChain::timedOut();
                 break;
             case PlaybinChain::Wait::Failed:
                 // It can no longer be prepared (gone, changed): opened afresh, or fails cleanly.
                 given->reset();
-                *outcome = PlaybinChain::open(path, output, deadline);
+                *outcome = PlaybinChain::open(path, output, deadline, retirement);
                 break;
             }
         } else {
-            *outcome = PlaybinChain::open(path, output, deadline);
+            *outcome = PlaybinChain::open(path, output, deadline, retirement);
         }
         return [this, ticket, done, outcome] { (this->*done)(ticket, outcome); };
     });
     QTimer::singleShot(openLimitMs(), Qt::PreciseTimer, this, [this, ticket, done, job] {
         // Whatever still hangs is left to its worker, whose result is then dropped.
-        m_workers.abandon(job);
-        auto outcome = std::make_shared<PlaybinChain::Opened>();
-        outcome->failure = Failure::TimedOut;
-        outcome->why = QStringLiteral("The file was not ready in time.");
-        (this->*done)(ticket, outcome);
+        EngineWorkers::abandon(job);
+        (this->*done)(ticket, std::make_shared<PlaybinChain::Opened>(PlaybinChain::timedOut()));
     });
     return {ticket, std::move(job)};
 }
@@ -93,14 +101,16 @@ void GStreamerEngine::start(const IntroRequest& intro) {
         return;
     }
     // A start still opening is superseded: its outcome will find no one waiting for it.
+    EngineWorkers::drop(m_start.job);
     m_startRequest = intro;
     ChainPtr opened;
-    if (m_followerPhase == FollowerPhase::Ready && m_follower.chain && m_follower.request.path == intro.path) {
+    if (m_followerPhase == FollowerPhase::Ready && m_follower.chain &&
+        m_follower.request.path == intro.path) {
         // The file is open already, as the follower: it only needs to be made ready again.
         opened = std::move(m_follower.chain);
         clearFollower();
     }
-    m_start = runOpen(intro.path, std::move(opened), &GStreamerEngine::startOpened);
+    m_start = runOpen(intro.path, std::move(opened), 0.0, &GStreamerEngine::startOpened);
 }
 
 void GStreamerEngine::startOpened(quint64 ticket, Outcome outcome) {
@@ -120,6 +130,12 @@ void GStreamerEngine::startOpened(quint64 ticket, Outcome outcome) {
 }
 
 void GStreamerEngine::follow(const IntroRequest& intro) {
+    if (intro.id != 0 && m_followerPhase != FollowerPhase::None && m_followerPhase != FollowerPhase::Failed &&
+        m_follower.request.path == intro.path) {
+        // The same file again: what is open (or opening) for it serves the new request.
+        m_follower.request = intro;
+        return;
+    }
     clearFollower();
     if (intro.id == 0) {
         if (m_awaitingFollower) {
@@ -130,7 +146,7 @@ void GStreamerEngine::follow(const IntroRequest& intro) {
     }
     m_follower.request = intro;
     m_followerPhase = FollowerPhase::Opening;
-    m_followerJob = runOpen(intro.path, nullptr, &GStreamerEngine::followerOpened);
+    m_followerJob = runOpen(intro.path, nullptr, 0.0, &GStreamerEngine::followerOpened);
 }
 
 void GStreamerEngine::followerOpened(quint64 ticket, Outcome outcome) {
@@ -139,6 +155,7 @@ void GStreamerEngine::followerOpened(quint64 ticket, Outcome outcome) {
     }
     const bool prepared = m_followerPhase == FollowerPhase::Preparing;
     m_followerJob = {};
+    const bool playing = m_state == State::Playing && m_heard.chain && !m_introOver;
     if (outcome->chain) {
         m_follower.chain = std::move(outcome->chain);
         m_follower.facts = m_follower.chain->facts();
@@ -146,7 +163,17 @@ void GStreamerEngine::followerOpened(quint64 ticket, Outcome outcome) {
         m_followerPhase = FollowerPhase::Ready;
         if (prepared) {
             const double took = static_cast<double>(m_prepareClock.nsecsElapsed()) / 1e9;
-            m_prepareLead = (1.0 - LeadWeight) * m_prepareLead + LeadWeight * took;
+            qCDebug(lcTiming) << "follower prepared in" << took * 1000.0 << "ms; left" << timeLeft() * 1000.0
+                              << "ms";
+            m_prepareTimes.push_back(took);
+            if (m_prepareTimes.size() > PrepareTimesKept) {
+                m_prepareTimes.pop_front();
+            }
+            if (playing && (m_awaitingFollower || timeLeft() <= SwitchAtOnceWithin)) {
+                m_awaitingFollower = false;
+                switchToFollower();
+                return;
+            }
         }
     } else {
         m_followerPhase = FollowerPhase::Failed;
@@ -162,6 +189,7 @@ void GStreamerEngine::followerOpened(quint64 ticket, Outcome outcome) {
 }
 
 void GStreamerEngine::clearFollower() {
+    EngineWorkers::drop(m_followerJob.job);
     m_follower = {};
     m_followerPhase = FollowerPhase::None;
     m_followerJob = {};
@@ -179,12 +207,18 @@ void GStreamerEngine::prepareFollower() {
     }
     m_followerPhase = FollowerPhase::Preparing;
     m_prepareClock.start();
-    m_followerJob = runOpen(m_follower.request.path, std::move(m_follower.chain), &GStreamerEngine::followerOpened);
+    qCDebug(lcTiming) << "prepare follower; waited" << m_follower.chain->msSinceReady() << "ms; lead"
+                      << prepareLead() * 1000.0 << "ms; left" << timeLeft() * 1000.0 << "ms";
+    m_followerJob = runOpen(m_follower.request.path, std::move(m_follower.chain),
+                            m_follower.facts.startOffset, &GStreamerEngine::followerOpened);
 }
 
 void GStreamerEngine::hear(Held intro, bool playing) {
     m_shot.stop();
+    dropHeardJob();
     ChainPtr before = std::move(m_heard.chain);
+    QElapsedTimer took;
+    took.start();
     if (before) {
         // Silent at once; brought down on a thread of its own.
         before->setPlaying(false);
@@ -196,21 +230,78 @@ void GStreamerEngine::hear(Held intro, bool playing) {
         chain.seek(m_output.rate, intro.facts.startOffset);
         m_seekTarget = intro.facts.startOffset;
     }
-    if (playing) {
-        chain.setPlaying(true);
-    }
     m_heard = std::move(intro);
-    m_state = playing ? State::Playing : State::Paused;
+    m_hasRun = false;
     m_atEnd = false;
     m_introOver = false;
     m_awaitingFollower = false;
+    m_state = State::Paused;
+    if (playing) {
+        startPlaying();
+    }
+    qCDebug(lcTiming) << "the switch's calls took" << took.nsecsElapsed() / 1000 << "us";
     before.reset();
     m_poll.start();
     tick();
 }
 
+void GStreamerEngine::startPlaying() {
+    m_state = State::Playing;
+    if (m_heardAway) {
+        return; // it plays when it is back
+    }
+    if (!m_hasRun && m_heard.chain->msSinceReady() >= StalePrerollMs) {
+        prepareHeard();
+        return;
+    }
+    m_heard.chain->setPlaying(true);
+    m_hasRun = true;
+}
+
+void GStreamerEngine::prepareHeard() {
+    m_resumeAt = position();
+    m_movedWhileAway = false;
+    m_heardAway = true;
+    m_seekTarget.reset();
+    m_heardJob =
+        runOpen(m_heard.request.path, std::move(m_heard.chain), m_resumeAt, &GStreamerEngine::heardPrepared);
+}
+
+void GStreamerEngine::dropHeardJob() {
+    EngineWorkers::drop(m_heardJob.job);
+    m_heardJob = {};
+    m_heardAway = false;
+}
+
+void GStreamerEngine::heardPrepared(quint64 ticket, Outcome outcome) {
+    if (ticket != m_heardJob.ticket) {
+        return;
+    }
+    m_heardJob = {};
+    m_heardAway = false;
+    if (!outcome->chain) {
+        // It can no longer be played (gone, or stalled): nothing is heard any more.
+        const quint64 id = m_heard.request.id;
+        forgetHeard();
+        emit introFailed(id, outcome->failure, outcome->why);
+        return;
+    }
+    m_heard.chain = std::move(outcome->chain);
+    PlaybinChain& chain = *m_heard.chain;
+    chain.applyLevels(m_output.volume, m_output.balance);
+    if (m_movedWhileAway || chain.rate() != m_output.rate) {
+        chain.seek(m_output.rate, m_resumeAt);
+        m_seekTarget = m_resumeAt;
+    }
+    if (m_state == State::Playing) {
+        chain.setPlaying(true);
+        m_hasRun = true;
+    }
+    tick();
+}
+
 void GStreamerEngine::setLength(std::optional<double> length) {
-    if (!m_heard.chain) {
+    if (!hasIntro()) {
         return;
     }
     m_heard.request.length = length;
@@ -218,26 +309,27 @@ void GStreamerEngine::setLength(std::optional<double> length) {
 }
 
 void GStreamerEngine::play() {
-    if (!m_heard.chain) {
+    if (!hasIntro()) {
         return;
     }
     drainBus();
-    if (m_atEnd) {
+    if (m_atEnd && m_heard.chain) {
         m_heard.chain->seek(m_output.rate, 0.0);
         m_seekTarget = 0.0;
         m_atEnd = false;
     }
-    m_heard.chain->setPlaying(true);
-    m_state = State::Playing;
+    startPlaying();
     m_poll.start();
     tick();
 }
 
 void GStreamerEngine::pause() {
-    if (!m_heard.chain) {
+    if (!hasIntro()) {
         return;
     }
-    m_heard.chain->setPlaying(false);
+    if (m_heard.chain) {
+        m_heard.chain->setPlaying(false);
+    }
     m_state = State::Paused;
     m_awaitingFollower = false;
     m_shot.stop();
@@ -248,15 +340,21 @@ void GStreamerEngine::stop() {
     m_startRequest.reset();
     m_start = {};
     pause();
-    if (m_heard.chain) {
+    if (hasIntro()) {
         m_state = State::Stopped;
     }
 }
 
 void GStreamerEngine::release() {
+    EngineWorkers::drop(m_start.job);
     m_startRequest.reset();
     m_start = {};
     clearFollower();
+    forgetHeard();
+}
+
+void GStreamerEngine::forgetHeard() {
+    dropHeardJob();
     m_awaitingFollower = false;
     if (m_heard.chain) {
         m_heard.chain->setPlaying(false);
@@ -271,11 +369,16 @@ void GStreamerEngine::release() {
 }
 
 void GStreamerEngine::seek(double seconds) {
-    if (!m_heard.chain) {
+    if (!hasIntro()) {
         return;
     }
     const double duration = m_heard.facts.duration;
     const double to = std::clamp(seconds, 0.0, duration > 0.0 ? duration : std::max(0.0, seconds));
+    if (m_heardAway) {
+        m_resumeAt = to;
+        m_movedWhileAway = true;
+        return;
+    }
     drainBus();
     m_atEnd = false;
     m_heard.chain->seek(m_output.rate, to);
@@ -284,7 +387,7 @@ void GStreamerEngine::seek(double seconds) {
 }
 
 MediaEngine::State GStreamerEngine::state() const {
-    return m_heard.chain ? m_state : State::Stopped;
+    return hasIntro() ? m_state : State::Stopped;
 }
 
 void GStreamerEngine::settleSeek() const {
@@ -294,6 +397,9 @@ void GStreamerEngine::settleSeek() const {
 }
 
 double GStreamerEngine::position() const {
+    if (m_heardAway) {
+        return m_resumeAt;
+    }
     if (!m_heard.chain) {
         return 0.0;
     }
@@ -309,7 +415,7 @@ double GStreamerEngine::position() const {
 }
 
 MediaFacts GStreamerEngine::facts() const {
-    return m_heard.chain ? m_heard.facts : MediaFacts{};
+    return hasIntro() ? m_heard.facts : MediaFacts{};
 }
 
 bool GStreamerEngine::atEnd() const {
@@ -323,7 +429,9 @@ void GStreamerEngine::setRate(double rate) {
     }
     const double at = position();
     m_output.rate = rate;
-    if (m_heard.chain) {
+    if (m_heardAway) {
+        m_movedWhileAway = true;
+    } else if (m_heard.chain) {
         m_heard.chain->seek(rate, at);
         m_seekTarget = at;
         m_atEnd = false;
@@ -375,6 +483,24 @@ std::optional<double> GStreamerEngine::introEnd() const {
     return start + std::max(length, ShortestIntro);
 }
 
+double GStreamerEngine::prepareLead() const {
+    if (m_prepareTimes.empty()) {
+        return FirstPrepareLead;
+    }
+    std::vector<double> times(m_prepareTimes.begin(), m_prepareTimes.end());
+    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    return *middle;
+}
+
+double GStreamerEngine::timeLeft() const {
+    const std::optional<double> end = introEnd();
+    if (!m_heard.chain || !end) {
+        return 0.0;
+    }
+    return (*end - position()) / m_output.rate;
+}
+
 void GStreamerEngine::tick() {
     m_shot.stop();
     drainBus();
@@ -397,7 +523,7 @@ void GStreamerEngine::tick() {
     // begins early by what that takes, so the heard intro still sounds meanwhile.
     double lead = 0.0;
     if (m_followerPhase == FollowerPhase::Ready && !followerIsFresh()) {
-        lead = m_prepareLead;
+        lead = prepareLead();
         if (left <= lead + MarkTolerance) {
             prepareFollower();
             lead = 0.0;
@@ -436,13 +562,15 @@ void GStreamerEngine::introReachedEnd() {
     case FollowerPhase::None:
         break;
     }
-    if (m_heard.request.id == heard && m_heard.chain && !m_introOver) {
+    if (m_heard.request.id == heard && hasIntro() && !m_introOver) {
         m_introOver = true;
         emit introEnded(heard);
     }
 }
 
 void GStreamerEngine::switchToFollower() {
+    qCDebug(lcTiming) << "switch; left" << timeLeft() * 1000.0 << "ms; follower waited"
+                      << m_follower.chain->msSinceReady() << "ms";
     Held next = std::move(m_follower);
     clearFollower();
     const quint64 id = next.request.id;

@@ -7,15 +7,15 @@
 // prerolled again just before its turn (a sound server starts a chain that waited long in
 // preroll late), and the switch begins early by a running estimate of what that costs.
 
-#include "core/audition/mediaengine.h"
-
-#include "engineworkers.h"
-#include "playbinchain.h"
+#include <deque>
+#include <optional>
 
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <optional>
+#include "core/audition/mediaengine.h"
+#include "engineworkers.h"
+#include "playbinchain.h"
 
 namespace Brindlecue::Gst {
 
@@ -63,11 +63,22 @@ private:
     enum class FollowerPhase { None, Opening, Ready, Preparing, Failed };
 
     using Outcome = std::shared_ptr<PlaybinChain::Opened>;
-    // Opens (or, given a chain, prerolls again) on a worker; `done` gets the outcome on this
-    // thread unless the time runs out first, when it gets a TimedOut outcome.
-    Pending runOpen(const QString& path, ChainPtr chain, void (GStreamerEngine::*done)(quint64, Outcome));
+    // Opens (or, given a chain, prerolls again, ready at `from`) on a worker; `done` gets the
+    // outcome on this thread unless the time runs out first, when it gets a TimedOut outcome.
+    Pending runOpen(const QString& path, ChainPtr chain, double from,
+                    void (GStreamerEngine::*done)(quint64, Outcome));
     void startOpened(quint64 ticket, Outcome outcome);
     void followerOpened(quint64 ticket, Outcome outcome);
+    void heardPrepared(quint64 ticket, Outcome outcome);
+
+    // An intro is heard (its chain may be away, being prepared).
+    bool hasIntro() const { return m_heard.request.id != 0; }
+    // Plays the heard chain; one that waited long before its first run is prepared first.
+    void startPlaying();
+    void prepareHeard();
+    void dropHeardJob();
+    // Nothing is heard any more; its chain is let go of.
+    void forgetHeard();
 
     // Makes `intro` the heard one (the heard chain before it goes quiet and is let go of).
     void hear(Held intro, bool playing);
@@ -75,6 +86,8 @@ private:
     // Prerolls the ready follower again, just before its turn.
     void prepareFollower();
     bool followerIsFresh() const;
+    // How long before the mark the follower is prepared.
+    double prepareLead() const;
 
     // The poll and the precise shot: watch for the end and time it.
     void tick();
@@ -84,9 +97,12 @@ private:
     void drainBus() const;
     // Seconds of the file where the heard intro ends (nullopt: at the file's end).
     std::optional<double> introEnd() const;
+    // Seconds until the heard intro's end, at the rate it plays.
+    double timeLeft() const;
     void settleSeek() const;
 
     EngineWorkers m_workers{this};
+    std::shared_ptr<ChainRetirement> m_retirement = std::make_shared<ChainRetirement>();
     OutputSettings m_output;
     quint64 m_lastTicket = 0;
 
@@ -97,6 +113,13 @@ private:
     bool m_introOver = false;
     // Where a flushing seek is going, until the chain has settled there.
     mutable std::optional<double> m_seekTarget;
+    // The heard chain has played since it was made ready.
+    bool m_hasRun = false;
+    // The heard chain is away, prepared again on a worker, to go on from m_resumeAt.
+    Pending m_heardJob;
+    bool m_heardAway = false;
+    double m_resumeAt = 0.0;
+    bool m_movedWhileAway = false;
 
     std::optional<IntroRequest> m_startRequest;
     Pending m_start;
@@ -109,9 +132,9 @@ private:
     // The heard intro reached its end while the follower was still being opened or prepared.
     bool m_awaitingFollower = false;
     QElapsedTimer m_prepareClock;
-    // How long preparing the follower takes, from asking to its outcome here (a running
-    // average, seconds): the switch begins this much before the mark.
-    double m_prepareLead = 0.015;
+    // How long preparing the follower took the last few times, from asking to its outcome
+    // here (seconds).
+    std::deque<double> m_prepareTimes;
 
     QTimer m_poll;
     QTimer m_shot;

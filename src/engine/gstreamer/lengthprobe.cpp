@@ -1,8 +1,8 @@
 #include "lengthprobe.h"
 
-#include "gstpointers.h"
-
 #include <algorithm>
+
+#include "gstpointers.h"
 
 namespace Brindlecue::Gst {
 
@@ -42,9 +42,9 @@ std::optional<double> parsedLength(const QByteArray& localFileName, QDeadlineTim
         return std::nullopt;
     }
     const BusPtr bus(gst_element_get_bus(pipeline.get()));
-    const GstClockTime left = deadline.isForever()
-                                  ? GST_CLOCK_TIME_NONE
-                                  : static_cast<GstClockTime>(std::max<qint64>(0, deadline.remainingTimeNSecs()));
+    const GstClockTime left =
+        deadline.isForever() ? GST_CLOCK_TIME_NONE
+                             : static_cast<GstClockTime>(std::max<qint64>(0, deadline.remainingTimeNSecs()));
     const MessagePtr message(gst_bus_timed_pop_filtered(
         bus.get(), left, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
     if (!message || GST_MESSAGE_TYPE(message.get()) != GST_MESSAGE_EOS) {

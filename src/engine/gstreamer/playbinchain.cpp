@@ -1,10 +1,10 @@
 #include "playbinchain.h"
 
-#include "audiooutput.h"
-#include "lengthprobe.h"
-
 #include <QFile>
 #include <QFileInfo>
+
+#include "audiooutput.h"
+#include "lengthprobe.h"
 
 namespace Brindlecue::Gst {
 
@@ -22,21 +22,21 @@ GstClockTime remaining(QDeadlineTimer deadline) {
     return left < 0 ? GST_CLOCK_TIME_NONE : static_cast<GstClockTime>(left);
 }
 
-QString timedOut() {
-    return QStringLiteral("The file was not ready in time.");
-}
-
 } // namespace
 
+PlaybinChain::Opened PlaybinChain::timedOut() {
+    return {nullptr, MediaEngine::Failure::TimedOut, QStringLiteral("The file was not ready in time.")};
+}
 
 PlaybinChain::Opened PlaybinChain::open(const QString& path, const OutputSettings& output,
-                                        QDeadlineTimer deadline) {
+                                        QDeadlineTimer deadline,
+                                        const std::shared_ptr<ChainRetirement>& retirement) {
     using Failure = MediaEngine::Failure;
     const QFileInfo file(path);
     if (path.isEmpty() || !file.exists() || file.isDir() || file.fileName().startsWith(QLatin1Char('.'))) {
         return {nullptr, Failure::Missing, QStringLiteral("There is no file to play at this path.")};
     }
-    ChainPtr chain(new PlaybinChain);
+    ChainPtr chain(std::make_unique<PlaybinChain>(Token{}).release(), RetireChain{retirement});
     chain->m_path = path;
     const QByteArray localFileName = QFile::encodeName(path);
     if (!chain->build(localFileName, output)) {
@@ -46,7 +46,7 @@ PlaybinChain::Opened PlaybinChain::open(const QString& path, const OutputSetting
     case Wait::Done:
         break;
     case Wait::TimedOut:
-        return {nullptr, Failure::TimedOut, timedOut()};
+        return timedOut();
     case Wait::Failed: {
         const QString why = chain->postedError();
         return {nullptr, Failure::Unplayable,
@@ -55,14 +55,14 @@ PlaybinChain::Opened PlaybinChain::open(const QString& path, const OutputSetting
     }
     chain->learnFacts(localFileName, deadline);
     if (deadline.hasExpired()) {
-        return {nullptr, Failure::TimedOut, timedOut()};
+        return timedOut();
     }
     if (output.rate != 1.0) {
-        switch (chain->startAt(output.rate, deadline)) {
+        switch (chain->startAt(output.rate, 0.0, deadline)) {
         case Wait::Done:
             break;
         case Wait::TimedOut:
-            return {nullptr, Failure::TimedOut, timedOut()};
+            return timedOut();
         case Wait::Failed:
             return {nullptr, Failure::Unplayable, chain->postedError()};
         }
@@ -127,17 +127,17 @@ void PlaybinChain::learnFacts(const QByteArray& localFileName, QDeadlineTimer de
     m_facts.silentOutput = AudioOutput::isSilentFallback(m_sink.get());
 }
 
-PlaybinChain::Wait PlaybinChain::prerollAgain(double rate, QDeadlineTimer deadline) {
+PlaybinChain::Wait PlaybinChain::prerollAgain(double rate, double from, QDeadlineTimer deadline) {
     gst_element_set_state(m_playbin.get(), GST_STATE_READY);
     Wait ready = preroll(deadline);
-    if (ready == Wait::Done && rate != 1.0) {
-        ready = startAt(rate, deadline);
+    if (ready == Wait::Done && (rate != 1.0 || from > 0.0)) {
+        ready = startAt(rate, from, deadline);
     }
     return ready;
 }
 
-PlaybinChain::Wait PlaybinChain::startAt(double rate, QDeadlineTimer deadline) {
-    if (!seek(rate, 0.0)) {
+PlaybinChain::Wait PlaybinChain::startAt(double rate, double from, QDeadlineTimer deadline) {
+    if (!seek(rate, from)) {
         return Wait::Failed;
     }
     const Wait ready = waitForState(deadline);

@@ -5,16 +5,15 @@
 // owner's thread only plays, pauses, seeks and reads. Going away (see ChainPtr) brings the
 // pipeline down on a thread of its own and lets go of the file.
 
-#include "chainretirement.h"
-#include "gstpointers.h"
-
-#include "core/audition/mediaengine.h"
+#include <optional>
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QString>
 
-#include <optional>
+#include "chainretirement.h"
+#include "gstpointers.h"
+#include "core/audition/mediaengine.h"
 
 namespace Brindlecue::Gst {
 
@@ -34,10 +33,20 @@ public:
         QString why;
     };
     enum class Wait { Done, Failed, TimedOut };
+    // The outcome of a file that was not ready in time.
+    static Opened timedOut();
 
     // Tests the path, builds the chain and prerolls it at `output.rate`, all within
-    // `deadline`. Blocks: for worker threads only.
-    static Opened open(const QString& path, const OutputSettings& output, QDeadlineTimer deadline);
+    // `deadline`; the chain is retired by `retirement`. Blocks: for worker threads only.
+    static Opened open(const QString& path, const OutputSettings& output, QDeadlineTimer deadline,
+                       const std::shared_ptr<ChainRetirement>& retirement);
+
+    // Only open() makes chains.
+    class Token {
+        friend class PlaybinChain;
+        Token() = default;
+    };
+    explicit PlaybinChain(Token) {}
 
     GstElement* playbin() const { return m_playbin.get(); }
     GstBus* bus() const { return m_bus.get(); }
@@ -48,9 +57,9 @@ public:
     // Time since the chain was last made ready to play.
     qint64 msSinceReady() const { return m_sinceReady.elapsed(); }
 
-    // Prerolls again from the start at `rate`: a sound server starts a chain that waited
+    // Prerolls again, ready at `from` at `rate`: a sound server starts a chain that waited
     // long in preroll late. Blocks (bounded by `deadline`): for worker threads only.
-    Wait prerollAgain(double rate, QDeadlineTimer deadline);
+    Wait prerollAgain(double rate, double from, QDeadlineTimer deadline);
 
     // Non-blocking calls for the owner's thread.
     void applyLevels(double volume, double balance);
@@ -62,11 +71,9 @@ public:
     std::optional<double> position() const;
 
 private:
-    PlaybinChain() = default;
-
     bool build(const QByteArray& localFileName, const OutputSettings& output);
     Wait preroll(QDeadlineTimer deadline);
-    Wait startAt(double rate, QDeadlineTimer deadline);
+    Wait startAt(double rate, double from, QDeadlineTimer deadline);
     Wait waitForState(QDeadlineTimer deadline) const;
     void learnFacts(const QByteArray& localFileName, QDeadlineTimer deadline);
     // The message of an error the chain posted (waiting a little for it); empty if none.
