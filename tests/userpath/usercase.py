@@ -167,6 +167,22 @@ class UserPathCase(unittest.TestCase):
                                              if found.search(b.title) or found.search(b.text)), None),
                                timeout, f"a dialog matching {pattern!r}")
 
+    def choose_in_dialog(self, button, title, path):
+        """Clicks `button`, and in the file or folder dialog it opens (its title matching
+        `title`) types `path` and presses Enter, as a person who knows the path does."""
+        with self.expecting_dialog(title):
+            self.click_button(button)
+            dialog = self.dialog(title)
+            self.watch(0.3)  # the dialog takes the keyboard as it opens
+            screen.type_text(str(path))
+            screen.press_keys("Return")
+            self.watch(0.5)
+            if any(b.accessible.path == dialog.accessible.path for b in self.screen.boxes()):
+                # A folder dialog may go into the folder on Enter; its button then takes it.
+                screen.click(*dialog.button("Choose", "Select Folder", "Open", "OK").centre())
+            self.wait_until(lambda: not any(b.accessible.path == dialog.accessible.path for b in self.screen.boxes()),
+                            10, f"the dialog {dialog.title!r} to close")
+
     def answer_boxes(self):
         for box in self.screen.boxes() if self.screen else []:
             for expectation in self.expected_boxes:
