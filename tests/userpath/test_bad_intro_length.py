@@ -48,8 +48,7 @@ class BadIntroLength(usercase.UserPathCase):
         self.stored.write(files=[p.path for p in pieces], play_in_order=True, intro_seconds=INTRO, volume=100)
         self.launch()
         recorder = self.record(pieces)
-        screen.click(*self.file_list().row(first.path.name).centre())  # a click on an entry plays it
-        self.wait_for_sounding(first, 10, at_least=0.3)
+        self.click_to_play(first, at_least=0.3)
         self.keep_status_history()
 
         self.type_into_intro_box(text="0")

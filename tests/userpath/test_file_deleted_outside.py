@@ -7,7 +7,6 @@ goes on with the files that are there."""
 
 import re
 
-import screen
 import tones
 import usercase
 
@@ -23,8 +22,7 @@ class FileDeletedOutside(usercase.UserPathCase):
         self.launch()
         recorder = self.record(pieces)
         self.keep_status_history()
-        screen.click(*self.file_list().row(first.path.name).centre())  # a click on an entry plays it
-        self.wait_for_sounding(first, 10, at_least=0.2)
+        self.click_to_play(first, at_least=0.2)
         third.path.unlink()
         deleted_at = recorder.now()
 

@@ -5,7 +5,6 @@ keyboard focus; the message "Please start playing first." comes as a desktop not
 The window's own Pause button, pressed while nothing plays, still says it in a box."""
 
 import subprocess
-import time
 
 import notifications
 import screen

@@ -9,7 +9,6 @@ program was started from never plays."""
 
 import re
 
-import screen
 import stored
 import tones
 import usercase
@@ -65,13 +64,12 @@ class NamesListsCannotKeep(usercase.UserPathCase):
             self.assertIn("b/", self.stored.folders())
             self.launch(folder=started_in)
             recorder = self.record([listed, relative])
-            screen.click(*self.file_list().row(listed.path.name).centre())  # a click on an entry plays it
-            self.wait_for_sounding(listed, 10, at_least=0.3)
+            self.click_to_play(listed)
             self.watch(3 * INTRO + 0.5)  # the play list comes round three times
             heard = recorder.audition()
             print(f"  heard: {heard}", flush=True)
             self.assertNotIn(relative.name, heard.names(),
-                             f"the MP3 in the folder \"b\" of the folder the program was started from played")
+                             "the MP3 in the folder \"b\" of the folder the program was started from played")
             self.assertTrue(relative.path.exists())
 
 

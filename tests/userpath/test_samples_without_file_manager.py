@@ -4,7 +4,6 @@ program adds its sample pieces to the file list and asks whether to open the fol
 are in; the user answers Yes. No program on this desktop shows folders, so a box says that
 the folder could not be opened (instead of nothing happening at all)."""
 
-import os
 import pathlib
 import re
 import subprocess

@@ -5,7 +5,6 @@ after Stop it no longer counts seconds left, and says Stopped."""
 
 import re
 
-import screen
 import tones
 import usercase
 from usercase import PAUSE, RESUME, START, STOP
@@ -21,8 +20,7 @@ class StatusLine(usercase.UserPathCase):
         self.stored.write(files=[p.path for p in pieces], play_in_order=True, intro_seconds=INTRO, volume=100)
         self.launch()
         recorder = self.record(pieces)
-        screen.click(*self.file_list().row(first.path.name).centre())  # a click on an entry plays it
-        self.wait_for_sounding(first, 10, at_least=1.5)
+        self.click_to_play(first, at_least=1.5)
         self.wait_until(lambda: LEFT.search(self.screen.status_text()), 5, "the status line to count seconds left")
 
         with self.subTest("paused"):

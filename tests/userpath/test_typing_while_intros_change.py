@@ -20,8 +20,7 @@ class TypingWhileIntrosChange(usercase.UserPathCase):
         self.stored.write(files=[p.path for p in pieces], play_in_order=True, intro_seconds=INTRO, volume=100)
         self.launch()
         recorder = self.record(pieces)
-        screen.click(*self.file_list().row(first.path.name).centre())  # a click on an entry plays it
-        self.wait_for_sounding(first, 10, at_least=0.2)
+        self.click_to_play(first, at_least=0.2)
 
         screen.click(*self.intro_box().centre())
         screen.press_keys("Home")

@@ -7,7 +7,6 @@ line. And SIGTERM (log-out) still ends the program promptly, also while that box
 
 import re
 import shutil
-import signal
 
 import pyatspi
 

@@ -311,6 +311,13 @@ class UserPathCase(unittest.TestCase):
         self.recorder = recording.Recorder(self.work / "audition.raw", tones).start()
         return self.recorder
 
+    def click_to_play(self, tone, at_least=0.3):
+        """Clicks `tone`'s entry in the file list (a click on an entry plays it) and waits until
+        it has been heard for `at_least` seconds (a Start on a fresh launch is tested apart)."""
+        after = self.recorder.now()
+        screen.click(*self.file_list().row(tone.path.name).centre())
+        return self.wait_for_sounding(tone, 10, after=after, at_least=at_least)
+
     def wait_for_sounding(self, tone, timeout, after=0.0, at_least=0.3):
         """Waits until `tone` has been heard for `at_least` seconds after the moment `after`
         (seconds of the recording); returns the sounding."""
