@@ -6,6 +6,7 @@ in its file list and the folder in its folder list and plays; only one Brindlecu
 desktop's media controls; and closing it keeps the file and the folder for next time."""
 
 import mpris
+import screen
 import tones
 import usercase
 
@@ -37,8 +38,8 @@ class SecondStart(usercase.UserPathCase):
                         INTRO + 15, "a file of the folder to play after the file")
         print(f"  heard: {recorder.audition()}", flush=True)
 
-        self.program.terminate()
-        self.assertIsNotNone(self.program.wait_exit(10), "the program did not end within 10 s of SIGTERM")
+        screen.press_close_button(self.window)
+        self.assertIsNotNone(self.program.wait_exit(10), "the window's close button did not close the program")
         self.assertEqual(self.stored.files(), [str(chosen.path)], "the stored file list does not keep the file")
         self.assertEqual([f.rstrip("/") for f in self.stored.folders()], [str(folder)],
                          "the stored folder list does not keep the folder")
