@@ -34,3 +34,12 @@ def on_the_bus():
     reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames",
                           None, GLib.VariantType("(as)"), Gio.DBusCallFlags.NONE, 2000, None)
     return any(name == BUS_NAME or name.startswith(BUS_NAME + ".") for name in reply.unpack()[0])
+
+
+def players():
+    """The media-controls names of the program on the session bus (one per running program
+    that offers them)."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+    reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames",
+                          None, GLib.VariantType("(as)"), Gio.DBusCallFlags.NONE, 2000, None)
+    return sorted(name for name in reply.unpack()[0] if name == BUS_NAME or name.startswith(BUS_NAME + "."))

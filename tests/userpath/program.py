@@ -8,23 +8,40 @@ import subprocess
 import time
 
 
+def program_environment(changes=None):
+    """The environment the desktop starts the program with, with `changes` made to it."""
+    env = dict(os.environ)
+    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    env["QT_QPA_PLATFORM"] = "xcb"
+    env.pop("BRINDLECUE_AUDIO_SINK", None)  # the desktop's default output: the recorded null sink
+    for name, value in (changes or {}).items():
+        if value is None:
+            env.pop(name, None)
+        else:
+            env[name] = str(value)
+    return env
+
+
 class Program:
     """One run of the executable, its output kept in a log file."""
 
-    def __init__(self, executable, log_path):
+    def __init__(self, executable, log_path, arguments=(), environment=None, folder=None):
+        """`arguments` follow the executable on its command line; `environment` adds to (a value
+        of None takes away from) the desktop's environment; `folder` is where it is started
+        (the home folder unless given)."""
         self.executable = executable
         self.log_path = pathlib.Path(log_path)
+        self.arguments = [str(a) for a in arguments]
+        self.environment = environment or {}
+        self.folder = folder
         self.process = None
         self.started = None
 
     def start(self):
-        env = dict(os.environ)
-        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        env["QT_QPA_PLATFORM"] = "xcb"
-        env.pop("BRINDLECUE_AUDIO_SINK", None)  # the desktop's default output: the recorded null sink
         self.log = open(self.log_path, "ab")
-        self.process = subprocess.Popen([self.executable], env=env, stdout=self.log, stderr=subprocess.STDOUT,
-                                        stdin=subprocess.DEVNULL, cwd=env.get("HOME"))
+        self.process = subprocess.Popen([self.executable, *self.arguments], env=program_environment(self.environment),
+                                        stdout=self.log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                        cwd=self.folder or os.environ.get("HOME"))
         self.started = time.monotonic()
         return self
 
@@ -64,3 +81,23 @@ class Program:
         except OSError:
             return ""
         return "\n".join(lines[-40:])
+
+
+def run_to_end(executable, arguments, log_path, timeout, environment=None, folder=None):
+    """Runs the executable with `arguments` as a command typed in a terminal does, and waits for
+    it to end: (exit code, its output), or (None, its output so far) when it was still running
+    after `timeout` seconds (it is ended then)."""
+    with open(log_path, "ab") as log:
+        start = log.tell()
+        process = subprocess.Popen([executable, *map(str, arguments)], env=program_environment(environment),
+                                   stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                   cwd=folder or os.environ.get("HOME"))
+        try:
+            code = process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            code = None
+    with open(log_path, "rb") as log:
+        log.seek(start)
+        return code, log.read().decode(errors="replace")

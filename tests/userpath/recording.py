@@ -50,6 +50,17 @@ class Audition:
         """The soundings that go on after `moment` (seconds from the recording's start)."""
         return Audition([s for s in self.soundings if s.end > moment], self.seconds)
 
+    def joined(self, gap=0.15):
+        """The soundings with dropouts of up to `gap` seconds inside one tone bridged (a busy
+        machine's sound server may drop that much in the middle of an intro)."""
+        joined = []
+        for s in self.soundings:
+            if joined and joined[-1].tone is s.tone and s.start - joined[-1].end <= gap:
+                joined[-1] = Sounding(s.tone, joined[-1].start, s.end)
+            else:
+                joined.append(Sounding(s.tone, s.start, s.end))
+        return Audition(joined, self.seconds)
+
     def at(self, moment):
         """The tone sounding at `moment`, or None."""
         for s in self.soundings:

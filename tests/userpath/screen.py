@@ -98,6 +98,18 @@ class Control:
         except Exception:
             return self.name
 
+    def readable_text(self):
+        """What a screen reader reads besides its name: its Text interface's text, else its
+        description; None when it has neither."""
+        try:
+            return fresh(self.accessible).queryText().getText(0, -1)
+        except Exception:
+            pass
+        try:
+            return self.accessible.description or None
+        except Exception:
+            return None
+
     def __repr__(self):
         return f"{self.role} {self.name!r}"
 
@@ -214,6 +226,26 @@ class Screen:
                 continue
         return result
 
+    def tooltip(self):
+        """The text of the tooltip shown now, or None."""
+        for window in self.windows():
+            try:
+                if window.getRole() == pyatspi.ROLE_TOOL_TIP and window.getState().contains(pyatspi.STATE_SHOWING):
+                    return Control(window).name or Control(window).text()
+            except Exception:
+                continue
+        return None
+
+    def focused(self):
+        """The control of the main window that has the keyboard focus, or None."""
+        for item in walk(fresh(self.main_window()), into_lists=False) if self.main_window() else []:
+            try:
+                if item.getState().contains(pyatspi.STATE_FOCUSED):
+                    return Control(item)
+            except Exception:
+                continue
+        return None
+
     def controls(self, role=None, name=None):
         """The main window's controls of `role` (a pyatspi role) and `name`, in the program's order."""
         window = self.main_window()
@@ -254,11 +286,12 @@ class Screen:
         return EntryList(lists[fallback_index]) if len(lists) > fallback_index else None
 
     def status_text(self):
-        """The status line's text: the label named "Status", or the last label of the window
-        for a program that does not name it."""
+        """The status line's text: that of the label named "Status" (its Text interface, else
+        its description, which the program keeps as the whole text when the line is too
+        narrow for it), or the last label of the window for a program that does not name it."""
         label = self.find(pyatspi.ROLE_LABEL, "Status")
         if label is not None:
-            return label.text()
+            return label.readable_text() or ""
         labels = self.controls(pyatspi.ROLE_LABEL)
         return Control(labels[-1]).text() if labels else ""
 
@@ -316,3 +349,78 @@ def focus_window_of(pid):
 def park_pointer():
     """Moves the pointer out of the window's way, to the screen's corner."""
     move_pointer(0, 0)
+
+
+def type_text(text, delay_ms=30):
+    """Types `text` on the keyboard into whatever has the focus."""
+    xdotool("type", "--delay", delay_ms, "--", text)
+
+
+def focused_window():
+    """The X window that has the keyboard focus (its id as xdotool gives it)."""
+    done = subprocess.run(["xdotool", "getwindowfocus", "-f"], capture_output=True, text=True)
+    return done.stdout.strip()
+
+
+def window_geometry(window):
+    """(x, y, width, height) of the X window `window` on the screen."""
+    done = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)], capture_output=True,
+                          text=True, check=True)
+    values = dict(line.split("=", 1) for line in done.stdout.split())
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def screen_size():
+    done = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True, check=True)
+    width, height = done.stdout.split()
+    return int(width), int(height)
+
+
+def resize_window(window, width, height):
+    """Gives the X window `window` a new size, as a person dragging its border does."""
+    xdotool("windowsize", "--sync", window, width, height)
+
+
+def screenshot(path):
+    """Saves a picture of the whole screen at `path` (PNG)."""
+    subprocess.run(["import", "-window", "root", str(path)], check=True, capture_output=True)
+
+
+def press_close_button(window):
+    """What a window manager does when the close button of a window's title bar is pressed:
+    it asks the window to close (the WM_DELETE_WINDOW protocol). The private desktop has no
+    window manager, so the test sends that request itself."""
+    import ctypes
+    import ctypes.util
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("the X display could not be opened")
+    try:
+        event = Event()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = int(window)
+        event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)

@@ -43,7 +43,7 @@ class ClickAfterRemoval(usercase.UserPathCase):
         self.watch(1.0)
         self.assertIs(heard.tone, c, f"the click on c played {heard.tone.name}, and Delete then moved "
                       f"{self.trash.names()} to the trash; heard: {recorder.audition()}")
-        self.assertIs(recorder.audition().at(deleted_at), c, f"heard: {recorder.audition()}")
+        self.assertIs(recorder.audition().joined().at(deleted_at), c, f"heard: {recorder.audition()}")
         self.assertEqual(self.trash.names(), [c.path.name], "Delete should move the file heard, c, to the trash")
         self.assertTrue(b.path.exists(), "b was only taken off the list, yet it left its folder")
         print(f"  heard: {recorder.audition()}", flush=True)

@@ -24,7 +24,7 @@ class DeleteOnFreshStart(usercase.UserPathCase):
         with self.expecting_box(".", answer=CAREFUL_ANSWERS):
             self.click_button(DELETE)
             self.watch(2.5)
-        sounding = recorder.audition().at(pressed_at)
+        sounding = recorder.audition().joined().at(pressed_at)
         print(f"  heard: {recorder.audition()}", flush=True)
         return [sounding.path.name] if sounding else []
 

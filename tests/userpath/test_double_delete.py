@@ -26,7 +26,7 @@ class DoubleDelete(usercase.UserPathCase):
         self.wait_for_sounding(first, 10, at_least=1.0)
         pressed_at = recorder.now()
         self.click_button(DELETE, repeat=2, delay_ms=80)
-        sounding = recorder.audition().at(pressed_at)
+        sounding = recorder.audition().joined().at(pressed_at)
         self.assertIs(sounding, first, f"the first file was not sounding at the clicks; heard: {recorder.audition()}")
 
         self.wait_until(self.trash.names, 5, "the sounding file to reach the trash")

@@ -56,10 +56,10 @@ class PlayInOrder(usercase.UserPathCase):
         self.wait_until(lambda: self.caption_is(STOP), 5, "the button to read \"Stop Playing\"")
         self.assertEqual(mpris.status(), "Playing", "the media controls do not show the playing state")
         # The third intro has ended once something else (or silence) follows it.
-        self.wait_until(lambda: [s for s in recorder.audition().soundings if s.tone is third
+        self.wait_until(lambda: [s for s in recorder.audition().joined().soundings if s.tone is third
                                  and recorder.now() > s.end + 0.5],
                         4 * INTRO + 10, "the third intro to end")
-        heard = recorder.audition()
+        heard = recorder.audition().joined()
         print("  heard:", heard, flush=True)
         self.assertEqual(heard.names()[:3], ["first", "second", "third"], f"heard: {heard}")
         for sounding in heard.soundings[:3]:

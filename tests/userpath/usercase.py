@@ -74,30 +74,35 @@ class UserPathCase(unittest.TestCase):
         self.trash = stored.Trash()
         self.trash.empty()
         self.programs = []
+        self.commands_run = 0
         self.screen = None
         self.recorder = None
         self.expected_boxes = []
         self.reported_boxes = set()
+        self.status_history = None
         self.addCleanup(self.end_everything)
 
     # --- the program ------------------------------------------------------------------
 
-    def start_program(self):
-        """Starts the program and returns at once (its window need not be up yet)."""
+    def start_program(self, arguments=(), environment=None, folder=None):
+        """Starts the program and returns at once (its window need not be up yet); the
+        arguments are those of program.Program."""
         log = self.logs / f"{self.id().split('.')[-1]}-{len(self.programs) + 1}.log"
-        run = program.Program(self.executable, log).start()
+        run = program.Program(self.executable, log, arguments, environment, folder).start()
         self.programs.append(run)
         self.program = run
         self.screen = screen.Screen(run.pid)
         return run
 
-    def launch(self):
+    def launch(self, arguments=(), environment=None, folder=None):
         """Starts the program and waits until its window is up and ready for a person."""
-        self.start_program()
+        self.start_program(arguments, environment, folder)
         self.wait_until(lambda: self.screen.button(START) or self.screen.button(STOP), LAUNCH_TIMEOUT,
                         "the window with its Start Playing button")
         # A desktop gives a window that opens the keyboard focus, and the window its first control.
         self.wait_until(lambda: screen.focus_window_of(self.program.pid), 10, "the window to be visible")
+        # Its X window, for what a window manager would do to it (size, close).
+        self.window = screen.visible_windows_of(self.program.pid)[-1]
         self.watch(HOT_KEYS_SETTLE)
         return self.screen
 
@@ -121,6 +126,14 @@ class UserPathCase(unittest.TestCase):
     def program_output(self):
         return self.program.output() if self.programs else ""
 
+    def start_to_end(self, arguments, timeout=20, environment=None, folder=None):
+        """Starts the program once more, as a command typed in a terminal (a second start
+        while one runs, or --help), and waits for that start to end: (exit code, output), or
+        (None, output) when it still ran after `timeout` seconds (it is ended then)."""
+        self.commands_run += 1
+        log = self.logs / f"{self.id().split('.')[-1]}-command-{self.commands_run}.log"
+        return program.run_to_end(self.executable, arguments, log, timeout, environment, folder)
+
     # --- waiting and boxes --------------------------------------------------------------
 
     @contextlib.contextmanager
@@ -135,9 +148,48 @@ class UserPathCase(unittest.TestCase):
             self.answer_boxes()
             self.expected_boxes.remove(expectation)
 
+    @contextlib.contextmanager
+    def expecting_dialog(self, pattern):
+        """Within the block, a dialog (or box) whose title or text matches `pattern` may be open;
+        the test works it itself (see `dialog`)."""
+        expectation = {"pattern": re.compile(pattern, re.S), "answer": None, "seen": []}
+        self.expected_boxes.append(expectation)
+        try:
+            yield expectation["seen"]
+        finally:
+            self.expected_boxes.remove(expectation)
+
+    def dialog(self, pattern, timeout=10):
+        """Waits for the dialog whose title or text matches `pattern` (inside an
+        `expecting_dialog` block) and returns it as a screen.Box."""
+        found = re.compile(pattern, re.S)
+        return self.wait_until(lambda: next((b for b in self.screen.boxes()
+                                             if found.search(b.title) or found.search(b.text)), None),
+                               timeout, f"a dialog matching {pattern!r}")
+
+    def choose_in_dialog(self, button, title, path):
+        """Clicks `button`, and in the file or folder dialog it opens (its title matching
+        `title`) types `path` and presses Enter, as a person who knows the path does."""
+        with self.expecting_dialog(title):
+            self.click_button(button)
+            dialog = self.dialog(title)
+            self.watch(0.3)  # the dialog takes the keyboard as it opens
+            screen.type_text(str(path))
+            screen.press_keys("Return")
+            self.watch(0.5)
+            if any(b.accessible.path == dialog.accessible.path for b in self.screen.boxes()):
+                # A folder dialog may go into the folder on Enter; its button then takes it.
+                screen.click(*dialog.button("Choose", "Select Folder", "Open", "OK").centre())
+            self.wait_until(lambda: not any(b.accessible.path == dialog.accessible.path for b in self.screen.boxes()),
+                            10, f"the dialog {dialog.title!r} to close")
+
     def answer_boxes(self):
         for box in self.screen.boxes() if self.screen else []:
             for expectation in self.expected_boxes:
+                if expectation["answer"] is None:
+                    if expectation["pattern"].search(box.title) or expectation["pattern"].search(box.text):
+                        break  # the test works this dialog itself
+                    continue
                 if expectation["pattern"].search(box.text):
                     button = box.button(*expectation["answer"])
                     print(f"  box answered with {button.name}: {box}", flush=True)
@@ -163,11 +215,32 @@ class UserPathCase(unittest.TestCase):
         if self.screen is not None and self.program.running():
             self.answer_boxes()
 
+    def keep_status_history(self):
+        """From now on, every text the status line shows while the test waits is kept, in
+        order, in `status_history` (a message may stand there for only an intro's time)."""
+        self.status_history = []
+
+    def look(self):
+        """What a person sees while waiting: fails at once on an unexpected box, and notes
+        the status line when its history is kept."""
+        self.fail_on_boxes()
+        if self.status_history is not None and self.screen is not None and self.program.running():
+            try:
+                text = self.screen.status_text()
+            except Exception:
+                return
+            if not self.status_history or self.status_history[-1] != text:
+                self.status_history.append(text)
+
+    def status_said(self, pattern):
+        """The first text of the status line's history that matches `pattern`, or None."""
+        return next((text for text in self.status_history if re.search(pattern, text)), None)
+
     def watch(self, seconds):
         """Lets `seconds` pass as a person waiting would, failing at once on an unexpected box."""
         end = time.monotonic() + seconds
         while True:
-            self.fail_on_boxes()
+            self.look()
             left = end - time.monotonic()
             if left <= 0:
                 return
@@ -178,7 +251,7 @@ class UserPathCase(unittest.TestCase):
         `timeout` seconds saying it waited for `what`, or at once on an unexpected box."""
         end = time.monotonic() + timeout
         while True:
-            self.fail_on_boxes()
+            self.look()
             value = condition()
             if value:
                 return value
@@ -215,6 +288,11 @@ class UserPathCase(unittest.TestCase):
     def folder_list(self):
         return self.wait_until(lambda: self.screen.entry_list(FOLDER_LIST, 1), 10, "the folder list")
 
+    def intro_box(self):
+        """The intro-length box (the window's only text box)."""
+        return self.wait_until(lambda: self.screen.find(pyatspi.ROLE_TEXT, INTRO_BOX)
+                               or self.screen.find(pyatspi.ROLE_TEXT), 10, "the intro-length box")
+
     def intro_seconds_shown(self):
         """The text of the intro-length box (the window's only text box)."""
         box = self.screen.find(pyatspi.ROLE_TEXT, INTRO_BOX) or self.screen.find(pyatspi.ROLE_TEXT)
@@ -232,6 +310,13 @@ class UserPathCase(unittest.TestCase):
     def record(self, tones):
         self.recorder = recording.Recorder(self.work / "audition.raw", tones).start()
         return self.recorder
+
+    def click_to_play(self, tone, at_least=0.3):
+        """Clicks `tone`'s entry in the file list (a click on an entry plays it) and waits until
+        it has been heard for `at_least` seconds (a Start on a fresh launch is tested apart)."""
+        after = self.recorder.now()
+        screen.click(*self.file_list().row(tone.path.name).centre())
+        return self.wait_for_sounding(tone, 10, after=after, at_least=at_least)
 
     def wait_for_sounding(self, tone, timeout, after=0.0, at_least=0.3):
         """Waits until `tone` has been heard for `at_least` seconds after the moment `after`
