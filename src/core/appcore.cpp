@@ -84,8 +84,15 @@ AppCore::AppCore(Services services, QObject* parent)
         m_messenger->status(
             QStringLiteral("Scanning folders: %1 scanned, %2 files found").arg(folders).arg(files));
     });
+    // The status line tells of list work from its first moment, and is cleared after it.
     connect(m_jobs, &BackgroundJobs::busyChanged, this, [this](bool busy) {
-        if (!busy && m_messenger->statusText().startsWith(QLatin1String("Scanning folders:"))) {
+        const QString& shown = m_messenger->statusText();
+        const bool tellsOfWork = shown.startsWith(QLatin1String("Scanning folders")) ||
+                                 shown.startsWith(QLatin1String("Reading the stored lists"));
+        if (busy && (shown.isEmpty() || tellsOfWork)) {
+            m_messenger->status(m_listsLoaded ? QStringLiteral("Scanning folders\u2026")
+                                              : QStringLiteral("Reading the stored lists\u2026"));
+        } else if (!busy && tellsOfWork) {
             m_messenger->status(QString());
         }
     });

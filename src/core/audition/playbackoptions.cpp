@@ -48,13 +48,20 @@ void PlaybackOptions::storeOrder() {
 void PlaybackOptions::setIntroText(const QString& text) {
     if (text != m_introText) {
         m_introText = text;
+                // A number is rounded to whole seconds (a half to the even one); an intro lasts at least
+        // one second (a shorter one would only skip from file to file).
+        int seconds = 0;
         try {
-            // A number (rounded to whole seconds, a half to the even one) is used as it is.
-            m_introSeconds = std::max(0, SequencerRules::introSeconds(text));
-            m_introProblem.clear();
+            seconds = SequencerRules::introSeconds(text);
         } catch (const AppError&) {
+            seconds = 0;
+        }
+        if (seconds >= 1) {
+            m_introSeconds = seconds;
+            m_introProblem.clear();
+        } else {
             m_introProblem =
-                QStringLiteral("\u201c%1\u201d is not a number of seconds: the intros stay %2 s long.")
+                QStringLiteral("\u201c%1\u201d is no intro length (whole seconds, from 1): the intros stay %2 s long.")
                     .arg(text.left(40))
                     .arg(m_introSeconds);
         }

@@ -25,9 +25,9 @@ public:
     // The intro length exactly as typed; every change is stored as "Text1".
     const QString& introText() const { return m_introText; }
     void setIntroText(const QString& text);
-    // The seconds each intro lasts: the typed text when it is a number (rounded to whole seconds,
-    // a half to the even one; from 0 to 32767), else the last such number, else 10. Text that is
-    // not a number is never used.
+    // The seconds each intro lasts: the typed text when it is a number of at least 1 (rounded to
+    // whole seconds, a half to the even one; up to 32767), else the last such number, else 10.
+    // Text that is not such a number is never used.
     int introSeconds() const { return m_introSeconds; }
     // Why the typed text is not used (empty when it is): for the status line.
     const QString& introProblem() const { return m_introProblem; }
