@@ -429,9 +429,9 @@ void Audition::introFailed(quint64 id, const QString& path, MediaEngine::Failure
         // encounter), and leaves the play list.
         ReportingOperation op = operation(m_services.report, "PlayTheFile");
         op.step(188, [&] {
-            m_carriedNote =
-                QStringLiteral("\u201c%1\u201d no longer exists: it was taken off the play list.").arg(name);
-            dropFromPlayList(opening);
+            m_carriedNote = dropFromPlayList(opening)
+                                ? QStringLiteral("\u201c%1\u201d cannot be found: it was taken off the play list.").arg(name)
+                                : QStringLiteral("\u201c%1\u201d cannot be found (is its drive there?).").arg(name);
         });
     } else {
         m_carriedNote = QStringLiteral("Could not play \u201c%1\u201d.").arg(name);
@@ -441,16 +441,16 @@ void Audition::introFailed(quint64 id, const QString& path, MediaEngine::Failure
     moveOnAfterFailure(opening);
 }
 
-void Audition::dropFromPlayList(const Opening& failed) {
+bool Audition::dropFromPlayList(const Opening& failed) {
     EntryListModel& list = m_services.lists.playList();
     const qsizetype position = list.positionOf(failed.pick.entry);
     if (position < 1) {
-        return;
+        return false;
     }
     const bool wasCurrent = list.selectedPosition() == position;
     list.remove(position);
     if (!wasCurrent || list.isEmpty()) {
-        return;
+        return true;
     }
     // The entry before the one that went stays current, so the next run goes on to the one
     // that followed it (going back: the one that followed stays current).
@@ -459,6 +459,7 @@ void Audition::dropFromPlayList(const Opening& failed) {
     } else {
         list.select(position > 1 ? position - 1 : list.count());
     }
+    return true;
 }
 
 void Audition::moveOnAfterFailure(const Opening& failed) {

@@ -143,7 +143,8 @@ private:
     void queueFollower();
     void dropFollower();
     void moveOnAfterFailure(const Opening& failed);
-    void dropFromPlayList(const Opening& failed);
+    // True when the entry was in the play list (and is no more).
+    bool dropFromPlayList(const Opening& failed);
     void GoToItem(const QString& path);
     void showStatus();
     void trashDone(const QString& path, bool heard, const QString& why);
