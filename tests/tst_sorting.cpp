@@ -385,6 +385,7 @@ private slots:
         ProgramFixture::click(f.window().PushButton7); // b left after 2.4 s
         QVERIFY(waitFor([&] { return f.heard() == QLatin1String("c.mp3") && f.player().Position() >= 0.5; },
                         10000));
+        QVERIFY2(f.player().Position() < 1.5, "c was not left before 2 s: the test was held up");
         ProgramFixture::click(f.window().PushButton7); // c left before 2 s
         QVERIFY(log.waitForIntros(4));
         ProgramFixture::click(f.window().PushButton1); // d stopped
