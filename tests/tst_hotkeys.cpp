@@ -18,8 +18,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/preferences.h"
 #include "support/auditionlog.h"
 #include "support/externaltool.h"
+#include "support/filecontent.h"
 #include "support/programfixture.h"
 
 using namespace Brindlecue;
@@ -80,20 +82,45 @@ class TestHotKeys : public QObject {
     QString m_xtermWindow;
     QTemporaryDir m_music;
     QStringList m_tones;
+    // Keep and Undo: tones of each test's own, and the keep folder.
+    std::unique_ptr<QTemporaryDir> m_sortingDir;
+    QStringList m_sorted;
+    QString m_keep;
 
     // The program with its desktop ties, playing in order, stopped after start-up, its hot
     // keys set up by the start step (the start timer's first tick, 10 ms after start-up).
-    bool startProgram(ProgramFixture& f) {
-        f.storeSession(m_tones, {},
-                       {{SettingsKeys::Option1, QStringLiteral("0")},
-                        {SettingsKeys::Option2, QStringLiteral("1")},
-                        {SettingsKeys::Text1, QStringLiteral("10")}});
+    // `files` in place of the tones, and settings of the options dialog, when given.
+    bool startProgram(ProgramFixture& f, const QStringList& files = {},
+                      const QList<std::pair<const char*, QString>>& options = {}) {
+        f.storeSession(files.isEmpty() ? m_tones : files, {},
+                       QList<std::pair<const char*, QString>>{{SettingsKeys::Option1, QStringLiteral("0")},
+                                                              {SettingsKeys::Option2, QStringLiteral("1")},
+                                                              {SettingsKeys::Text1, QStringLiteral("10")}} +
+                           options);
         if (!f.start(
                 QStringLiteral("/nonexistent-app-folder"), [] { return 0.5; }, true)) {
             return false;
         }
         QTest::qWait(300);
         return true;
+    }
+    // Fresh tones of the test's own (Keep moves them) and a keep folder chosen in an earlier
+    // session; the program started on them, with `options` stored too; the xterm has the focus.
+    bool startSorting(ProgramFixture& f, const QList<std::pair<const char*, QString>>& options = {}) {
+        m_sortingDir = std::make_unique<QTemporaryDir>();
+        m_sorted = makeTones(m_sortingDir->path(), {"k1", "k2", "k3"}, 4.0);
+        m_keep = m_sortingDir->filePath(QStringLiteral("keep"));
+        return !m_sorted.isEmpty() && QDir().mkpath(m_keep) &&
+               startProgram(f, m_sorted,
+                            QList<std::pair<const char*, QString>>{{PreferenceKeys::KeepFolder, m_keep}} +
+                                options) &&
+               focusXterm();
+    }
+    // Starts the audition with its hot key; true once the first intro has sounded long enough
+    // that a Keep is meant for it.
+    bool startHearing(ProgramFixture& f, const AuditionLog& log) {
+        return type({QStringLiteral("ctrl+shift+x")}) && log.waitForIntros(1) &&
+               waitFor([&] { return f.player().Position() > 0.8; }, 10000);
     }
     // Gives the keyboard focus back to the xterm, as another program in front would hold it.
     bool focusXterm() {
@@ -310,6 +337,83 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.audition().state(), Audition::State::Paused, 10000);
         QCOMPARE(log.sequence(), QStringLiteral("a"));
         QCOMPARE(f.prompts.texts(), QStringList());
+    }
+
+    // Keep and Undo from another program: the file heard goes to the keep folder and the next
+    // intro plays; Undo brings it back to its place. The other program keeps the focus.
+    void keepAndUndoKeysWorkWhileAnotherProgramHasTheFocus() {
+        ProgramFixture f;
+        QVERIFY(startSorting(f));
+        AuditionLog log(f);
+        QVERIFY(startHearing(f, log));
+        QVERIFY(type({QStringLiteral("ctrl+shift+k")}));
+        QVERIFY(log.waitForIntros(2));
+        QCOMPARE(log.sequence(), QStringLiteral("k1 k2"));
+        const QString kept = m_keep + QStringLiteral("/k1.mp3");
+        QVERIFY(waitFor([&] { return f.files().entries().value(0) == kept; }, 10000));
+        QVERIFY(QFileInfo::exists(kept) && !QFileInfo::exists(m_sorted[0]));
+
+        QVERIFY(type({QStringLiteral("ctrl+shift+u")}));
+        QVERIFY(waitFor([&] { return f.files().entries() == m_sorted; }, 10000));
+        QVERIFY(QFileInfo::exists(m_sorted[0]));
+        QCOMPARE(namesIn(m_keep), QStringList());
+        QVERIFY(f.prompts.boxes.isEmpty());
+        QVERIFY(noFailureReported(f));
+        QVERIFY(xtermHasTheFocus());
+    }
+
+    // What Keep and Undo from a hot key have to say comes as no box: Undo with nothing to undo,
+    // and Undo that finds something standing at the file's old path.
+    void keepAndUndoKeysGiveNoBoxes_data() {
+        QTest::addColumn<bool>("keepFirst");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing to undo") << false << "Nothing to undo";
+        QTest::newRow("something stands at the old path") << true << "could not be brought back";
+    }
+    void keepAndUndoKeysGiveNoBoxes() {
+        QFETCH(bool, keepFirst);
+        QFETCH(QString, message);
+        ProgramFixture f;
+        QVERIFY(startSorting(f));
+        AuditionLog log(f);
+        if (keepFirst) {
+            QVERIFY(startHearing(f, log));
+            QVERIFY(type({QStringLiteral("ctrl+shift+k")}));
+            QVERIFY(waitFor([&] { return !f.files().entries().contains(m_sorted[0]); }, 10000));
+            QVERIFY(writeFile(m_sorted[0], "a new file of the same name"));
+        }
+        // The status line may tell it for a moment only, while an intro plays.
+        QStringList said;
+        connect(&f.core().messenger(), &Messenger::statusChanged, this,
+                [&said](const QString& text) { said << text; });
+        QVERIFY(type({QStringLiteral("ctrl+shift+u")}));
+        QVERIFY2(
+            waitFor([&] { return !said.filter(message).isEmpty() || !f.prompts.boxes.isEmpty(); }, 10000),
+            qPrintable(said.join(QLatin1Char('|'))));
+        QCOMPARE(f.prompts.texts(), QStringList());
+        QVERIFY(!said.filter(message).isEmpty());
+        QVERIFY(xtermHasTheFocus());
+        if (keepFirst) {
+            QCOMPARE(readFile(m_sorted[0]), QByteArray("a new file of the same name"));
+            QVERIFY(QFileInfo::exists(m_keep + QStringLiteral("/k1.mp3")));
+        }
+    }
+
+    // A Keep key chosen in the options is the one taken at the next start; the default then
+    // does nothing.
+    void aKeepKeyChosenInTheOptionsIsTaken() {
+        ProgramFixture f;
+        QVERIFY(startSorting(f, {{PreferenceKeys::KeepHotKey, QStringLiteral("Ctrl+Shift+J")}}));
+        AuditionLog log(f);
+        QVERIFY(startHearing(f, log));
+        QVERIFY(type({QStringLiteral("ctrl+shift+k")}));
+        QTest::qWait(1000); // time for a Keep, were one made
+        QVERIFY(QFileInfo::exists(m_sorted[0]));
+        QCOMPARE(log.sequence(), QStringLiteral("k1"));
+        QVERIFY(type({QStringLiteral("ctrl+shift+j")}));
+        QVERIFY(waitFor([&] { return QFileInfo::exists(m_keep + QStringLiteral("/k1.mp3")); }, 10000));
+        QVERIFY(log.waitForIntros(2));
+        QVERIFY(f.prompts.boxes.isEmpty());
     }
 
     void aSecondInstanceGetsNoGrabsAndTheFirstKeepsThem() {

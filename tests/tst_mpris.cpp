@@ -9,6 +9,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -19,6 +20,7 @@
 #include "platform/mprisservice.h"
 #include "support/auditionlog.h"
 #include "support/externaltool.h"
+#include "support/filecontent.h"
 #include "support/programfixture.h"
 
 using namespace Brindlecue;
@@ -238,6 +240,44 @@ private slots:
             toldMetadata = toldMetadata || change.contains(QStringLiteral("Metadata"));
         }
         QVERIFY(toldMetadata);
+    }
+
+    // What a file says about itself reaches the desktop's media widgets: artist, title, album
+    // and its picture as a local file; a file without tags is named by its file name.
+    void metadataCarriesTheTags() {
+        QImage cover(8, 8, QImage::Format_RGB32);
+        cover.fill(Qt::darkCyan);
+        const QString png = m_dir.filePath(QStringLiteral("cover.png"));
+        QVERIFY(cover.save(png, "PNG"));
+        const QString tagged = m_dir.filePath(QStringLiteral("tagged.mp3"));
+        QVERIFY(QFileInfo::exists(tagged) ||
+                makeTone(tagged, 4.0, 880, Encoding::ConstantBitRate,
+                         {QStringLiteral("--ta"), QStringLiteral("The \u00c4rtists"), QStringLiteral("--tt"),
+                          QStringLiteral("S\u00fc\u00dfe Tune"), QStringLiteral("--tl"),
+                          QStringLiteral("First Album"), QStringLiteral("--ti"), png}));
+        ProgramFixture f;
+        QVERIFY(startProgram(f, {tagged, m_tones[0]}));
+        AuditionLog log(f);
+        ProgramFixture::click(f.window().PushButton1);
+        QVERIFY(log.waitForIntros(1));
+        const auto metadata = [](const char* key) {
+            return playerctl({QStringLiteral("metadata"), QLatin1String(key)});
+        };
+        QVERIFY2(
+            waitFor([&] { return metadata("xesam:artist") == QStringLiteral("The \u00c4rtists"); }, 10000),
+            qPrintable(playerctl({QStringLiteral("metadata")})));
+        QCOMPARE(metadata("xesam:title"), QStringLiteral("S\u00fc\u00dfe Tune"));
+        QCOMPARE(metadata("xesam:album"), QStringLiteral("First Album"));
+        const QUrl art(metadata("mpris:artUrl"));
+        QVERIFY2(art.isLocalFile(), qPrintable(art.toString()));
+        QCOMPARE(readFile(art.toLocalFile()), readFile(png));
+
+        ProgramFixture::click(f.window().PushButton7);
+        QVERIFY(log.waitForIntros(2));
+        QVERIFY(waitFor([&] { return metadata("xesam:title") == QLatin1String("a"); }, 10000));
+        const QString all = playerctl({QStringLiteral("metadata")});
+        QVERIFY2(!all.contains(QLatin1String("xesam:artist")) && !all.contains(QLatin1String("mpris:artUrl")),
+                 qPrintable(all));
     }
 
     void volumeFollowsTheSliderBothWays() {

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -14,20 +13,12 @@
 #include "platform/giotrash.h"
 #include "support/auditionlog.h"
 #include "support/programfixture.h"
+#include "support/usertrash.h"
 
 using namespace Brindlecue;
 using namespace Brindlecue::Testing;
 
 namespace {
-
-QString trashFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-}
-
-// The names of the files in the trash.
-QStringList trashed() {
-    return QDir(trashFolder() + QStringLiteral("/files")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-}
 
 QList<std::pair<const char*, QString>> inOrder(const QString& introSeconds = QStringLiteral("10")) {
     return {{SettingsKeys::Option1, QStringLiteral("0")},

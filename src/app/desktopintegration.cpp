@@ -28,14 +28,16 @@ DesktopIntegration::DesktopIntegration(AppCore& core, Form1& window)
         window.activateWindow();
     });
     QObject::connect(m_mpris, &MprisService::quitRequested, &window, &QWidget::close);
-    // Keep and Undo have hot keys of their own, changeable in the options (from the next start).
-    const Preferences& preferences = core.preferences();
-    m_loop->addExtra({QStringLiteral("Keep"), QKeySequence::fromString(preferences.keepHotKey()),
-                      QStringLiteral("Keep the file heard"), [this] { m_remote->keep(); }});
-    m_loop->addExtra({QStringLiteral("Undo"), QKeySequence::fromString(preferences.undoHotKey()),
-                      QStringLiteral("Undo the last move"), [this] { m_remote->undo(); }});
-    QObject::connect(&core, &AppCore::startTimerFired, &window,
-                     [this, &window] { m_loop->Timer1_Timer([&window] { window.show(); }); });
+    QObject::connect(&core, &AppCore::startTimerFired, &window, [this, &core, &window] {
+        // Keep and Undo have hot keys of their own, changeable in the options (from the next
+        // start): read here, once the start-up has read the stored choices.
+        const Preferences& preferences = core.preferences();
+        m_loop->addExtra({QStringLiteral("Keep"), QKeySequence::fromString(preferences.keepHotKey()),
+                          QStringLiteral("Keep the file heard"), [this] { m_remote->keep(); }});
+        m_loop->addExtra({QStringLiteral("Undo"), QKeySequence::fromString(preferences.undoHotKey()),
+                          QStringLiteral("Undo the last move"), [this] { m_remote->undo(); }});
+        m_loop->Timer1_Timer([&window] { window.show(); });
+    });
     m_mpris->announce();
 }
 

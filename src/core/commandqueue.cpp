@@ -25,11 +25,11 @@ void CommandQueue::post(Command command, Origin origin) {
         0, this, [this, command = std::move(command), origin]() mutable { run(std::move(command), origin); });
 }
 
-void CommandQueue::runInternal(Command command) {
+void CommandQueue::runInternal(Command command, Origin origin) {
     if (m_closed) {
         return;
     }
-    m_internal.enqueue({std::move(command), Origin::Window});
+    m_internal.enqueue({std::move(command), origin});
     drain();
 }
 

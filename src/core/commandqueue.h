@@ -34,8 +34,10 @@ public:
     void run(Command command, Origin origin = Origin::Window);
     // The same, always later from the event loop: for callers inside event filters or D-Bus handlers.
     void post(Command command, Origin origin = Origin::Window);
-    // The program's own news: now when nothing runs, else right after the running command.
-    void runInternal(Command command);
+    // The program's own news: now when nothing runs, else right after the running command. The
+    // end of a user's command that finished on a worker (a file moved) speaks as that command
+    // would: give its `origin`.
+    void runInternal(Command command, Origin origin = Origin::Window);
 
     // Holds the user's commands back (they wait) until release().
     void hold();

@@ -2,6 +2,7 @@
 
 #include "core/appcore.h"
 #include "core/apperror.h"
+#include "core/commandqueue.h"
 #include "core/messenger.h"
 #include "core/preferences.h"
 
@@ -110,7 +111,8 @@ QWidget* OptionsDialog::sortingPart() {
     m_keepFolder->setAccessibleName(QStringLiteral("Keep folder"));
     auto* choose = new QPushButton(QStringLiteral("Choose\u2026"), box);
     choose->setAccessibleName(QStringLiteral("Choose the keep folder"));
-    connect(choose, &QPushButton::clicked, this, &OptionsDialog::chooseKeepFolder);
+    connect(choose, &QPushButton::clicked, this,
+            [this] { m_core.commands().run([this] { chooseKeepFolder(); }); });
     folderRow->addWidget(m_keepFolder);
     folderRow->addWidget(choose);
     layout->addRow(QStringLiteral("Keep folder:"), folderRow);
@@ -140,7 +142,9 @@ QWidget* OptionsDialog::sortingPart() {
         }
     });
     auto* forget = new QPushButton(QStringLiteral("Forget heard marks\u2026"), box);
-    connect(forget, &QPushButton::clicked, this, [this] { m_core.forgetHeardMarks(); });
+    // It asks in a box: as a command, so that nothing of the audition runs inside the box.
+    connect(forget, &QPushButton::clicked, this,
+            [this] { m_core.commands().run([this] { m_core.forgetHeardMarks(); }); });
     auto* heardRow = new QHBoxLayout;
     heardRow->addWidget(m_onlyNotHeard);
     heardRow->addStretch();

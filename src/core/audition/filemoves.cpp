@@ -74,15 +74,18 @@ void FileMoves::keep() {
         return;
     }
     const bool copy = preferences.keepByCopying();
+    // What the outcome has to say goes where this press's messages go (no box after a hot key).
+    const CommandQueue::Origin origin = m_services.commands.origin();
     op.step(104, [&] {
         // A file that moves is let go of first; a copy leaves it where it is.
         m_services.audition.letGo(target, !copy);
-        runInBackground([mailbox = m_mailbox, folder, target, copy, this] {
+        runInBackground([mailbox = m_mailbox, folder, target, copy, origin, this] {
             const KeepMover::Outcome outcome =
                 KeepMover(folder).keep(target.path, copy ? KeepMover::Mode::Copy : KeepMover::Mode::Move);
-            mailbox->post([this, target, copy, outcome] {
+            mailbox->post([this, target, copy, outcome, origin] {
                 m_services.commands.runInternal(
-                    [this, target, copy, outcome] { kept(target, copy, outcome.keptAt, outcome.why); });
+                    [this, target, copy, outcome] { kept(target, copy, outcome.keptAt, outcome.why); },
+                    origin);
             });
         });
     });
@@ -116,23 +119,26 @@ void FileMoves::kept(const Audition::Target& target, bool copy, const QString& k
 
 void FileMoves::undo() {
     ReportingOperation op = operation(m_services.report, "Undo");
-    if (m_undoing) {
+    // While a Delete or Keep is under way its move is not remembered yet: an Undo now would take
+    // back the one before it.
+    if (m_undoing || m_services.audition.isMoving()) {
         return;
     }
     if (m_history.isEmpty()) {
         m_services.messenger.status(QStringLiteral("Nothing to undo: no file was moved in this session."));
         return;
     }
+    const CommandQueue::Origin origin = m_services.commands.origin();
     op.step(100, [&] {
         const Move move = m_history.takeLast();
         emit undoableChanged(m_history.size());
         m_undoing = true;
-        runInBackground([mailbox = m_mailbox, trash = m_services.trash, move, this] {
+        runInBackground([mailbox = m_mailbox, trash = m_services.trash, move, origin, this] {
             const QString why = move.kind == Move::Kind::Trash
                                     ? trash->restore(move.original)
                                     : KeepMover::putBack(move.now, move.original).why;
-            mailbox->post([this, move, why] {
-                m_services.commands.runInternal([this, move, why] { undone(move, why); });
+            mailbox->post([this, move, why, origin] {
+                m_services.commands.runInternal([this, move, why] { undone(move, why); }, origin);
             });
         });
     });
