@@ -61,7 +61,13 @@ void FileMoves::keep() {
     Preferences& preferences = m_services.preferences;
     op.step(102, [&] {
         if (preferences.keepFolder().isEmpty() || !QFileInfo(preferences.keepFolder()).isDir()) {
-            // Chosen once, the first time (and again when it is gone).
+            // Chosen once, the first time (and again when it is gone); never in a dialog that
+            // would take the keyboard from the program the user works in (after a hot key).
+            if (m_services.commands.origin() == CommandQueue::Origin::Remote) {
+                m_services.messenger.tell(QStringLiteral("Choose a keep folder first: press Keep in the window, or "
+                                                         "choose it under Options\u2026."));
+                return;
+            }
             const QString folder = m_services.messenger.browseForFolder(
                 QStringLiteral("Please select the folder for the files you keep:"), QDir::homePath());
             if (!folder.isEmpty()) {
