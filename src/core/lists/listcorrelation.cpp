@@ -13,16 +13,32 @@
 namespace Brindlecue::ListCorrelation {
 
 QStringList withoutOffline(const QStringList& files) {
-    QHash<QString, bool> folderThere;
-    QStringList kept;
-    kept.reserve(files.size());
+    // Entries of one folder usually follow each other: the last folder's answer is kept at hand.
+    QHash<QStringView, bool> folderThere;
+    QStringView lastFolder;
+    bool lastThere = true;
+    qsizetype left = 0;
     for (const QString& file : files) {
-        const QString folder = QFileInfo(file).path();
-        auto known = folderThere.constFind(folder);
-        if (known == folderThere.constEnd()) {
-            known = folderThere.insert(folder, PathTests::PathExists(folder));
+        const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+        const QStringView folder = slash > 0 ? QStringView(file).left(slash) : QStringView(u"/");
+        if (folder != lastFolder) {
+            auto known = folderThere.constFind(folder);
+            if (known == folderThere.constEnd()) {
+                known = folderThere.insert(folder, PathTests::PathExists(folder.toString()));
+            }
+            lastFolder = folder;
+            lastThere = *known;
         }
-        if (*known) {
+        left += lastThere ? 0 : 1;
+    }
+    if (left == 0) {
+        return files; // all there: the list is shared, not copied
+    }
+    QStringList kept;
+    kept.reserve(files.size() - left);
+    for (const QString& file : files) {
+        const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+        if (folderThere.value(slash > 0 ? QStringView(file).left(slash) : QStringView(u"/"), true)) {
             kept.append(file);
         }
     }
