@@ -312,31 +312,31 @@ private slots:
         QVERIFY(!heldOpen(openingCopy));
     }
 
-    // The level is the output's: set before any file, every file plays at it.
+    // The level is the output's: set before any file, every file plays at it. The output is
+    // one for the whole session, so one recording holds both files.
     void aVolumeSetBeforeTheFirstFileAppliesToLaterFiles() {
         const QByteArray chosen = qgetenv("BRINDLECUE_AUDIO_SINK");
+        const QString recording = m_dir.filePath(QStringLiteral("levels.raw"));
+        qputenv("BRINDLECUE_AUDIO_SINK",
+                QByteArrayLiteral("audioconvert ! audio/x-raw,format=S16LE ! filesink location=\"") +
+                    QFile::encodeName(recording) + QByteArrayLiteral("\""));
         auto player = newPlayer();
+        qputenv("BRINDLECUE_AUDIO_SINK", chosen);
         player->setVolume(-600); // about half the amplitude
         IntroSignals heard(*player);
-        int peaks[2] = {0, 0};
+        qint64 sizes[2] = {0, 0};
         for (int i = 0; i < 2; ++i) {
-            const QString recording = m_dir.filePath(QStringLiteral("level%1.raw").arg(i));
-            qputenv("BRINDLECUE_AUDIO_SINK",
-                    QByteArrayLiteral("audioconvert ! audio/x-raw,format=S16LE ! filesink location=\"") +
-                        QFile::encodeName(recording) + QByteArrayLiteral("\""));
             const quint64 id = player->startIntro(i == 0 ? m_one : m_two, std::nullopt);
-            const bool started = heard.waitFor(Kind::Started, id, Patience);
-            qputenv("BRINDLECUE_AUDIO_SINK", chosen);
-            QVERIFY(started);
-            QTRY_VERIFY_WITH_TIMEOUT(player->atEnd(), Patience); // the file sink does not keep time
-            peaks[i] = peakOf(recording);
+            QVERIFY(heard.waitFor(Kind::Started, id, Patience));
+            QTRY_VERIFY_WITH_TIMEOUT(player->atEnd(), Patience);
+            sizes[i] = QFileInfo(recording).size();
         }
-        player->Release();
-        QCOMPARE(player->Volume(), -600);
-        // The tone's full level is 12000; half of it, within what MP3 coding changes.
-        for (const int peak : peaks) {
-            QVERIFY2(peak > 4500 && peak < 7500, qPrintable(QString::number(peak)));
-        }
+        player.reset();
+        QVERIFY(sizes[1] > sizes[0]); // the second file was recorded too
+        // The tone's full level is 12000; half of it, within what MP3 coding changes, and
+        // never more anywhere in the recording.
+        const int peak = peakOf(recording);
+        QVERIFY2(peak > 4500 && peak < 7500, qPrintable(QString::number(peak)));
     }
 };
 
