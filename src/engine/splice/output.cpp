@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <gst/base/gstbasesink.h>
+
 namespace Brindlecue::Splice {
 
 namespace {
@@ -15,11 +17,28 @@ namespace {
 constexpr qint64 ChunkFrames = OutputRate / 100;
 constexpr guint64 ChunkBytes = ChunkFrames * Channels * sizeof(float);
 // The sink's own buffer and the size of each write into it (microseconds).
-constexpr gint64 SinkBufferUs = 30000;
+constexpr gint64 SinkBufferUs = 20000;
 constexpr gint64 SinkWriteUs = 10000;
 // A sink that does not keep time (a file) is held this far ahead of the clock at most.
-constexpr qint64 MostAheadFrames = OutputRate * 3 / 20;
+constexpr auto MostAhead = std::chrono::milliseconds(150);
 constexpr auto PaceStep = std::chrono::milliseconds(10);
+
+// Whether every sink inside `bin` plays in time with the clock (a file sink does not).
+bool keepsTime(GstBin* bin) {
+    GstIterator* elements = gst_bin_iterate_recurse(bin);
+    GValue item = G_VALUE_INIT;
+    bool all = true;
+    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        if (GST_IS_BASE_SINK(element) && !gst_base_sink_get_sync(GST_BASE_SINK(element))) {
+            all = false;
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    return all;
+}
 
 } // namespace
 
@@ -41,6 +60,7 @@ std::unique_ptr<Output> Output::start(const QByteArray& sinkDescription, std::sh
     gst_element_get_state(output->m_pipeline.get(), nullptr, nullptr,
                           static_cast<GstClockTime>(limitMs) * GST_MSECOND);
     output->m_silent = silent || AudioOutput::isSilentFallback(output->m_sink.get());
+    output->m_paced = !keepsTime(GST_BIN(output->m_pipeline.get()));
     return output;
 }
 
@@ -89,19 +109,16 @@ void Output::elementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
 }
 
 void Output::pace(qint64 outFrame) {
-    GstElement* source = m_source.get();
-    const ObjectPtr<GstClock> clock(gst_element_get_clock(source));
-    if (!clock) {
-        return;
+    if (!m_paced) {
+        return; // the sink itself waits for the clock
     }
-    const GstClockTime base = gst_element_get_base_time(source);
-    const GstClockTime at = gst_util_uint64_scale_int(static_cast<guint64>(outFrame), GST_SECOND, OutputRate);
-    const GstClockTime ahead = gst_util_uint64_scale_int(MostAheadFrames, GST_SECOND, OutputRate);
-    while (!m_closing) {
-        const GstClockTime now = gst_clock_get_time(clock.get());
-        if (now < base || now - base + ahead >= at) {
-            return;
-        }
+    using Clock = std::chrono::steady_clock;
+    const auto at = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(outFrame) / OutputRate));
+    if (!m_paceStart) {
+        m_paceStart = Clock::now() - at;
+    }
+    while (!m_closing && at - (Clock::now() - *m_paceStart) > MostAhead) {
         std::this_thread::sleep_for(PaceStep);
     }
 }

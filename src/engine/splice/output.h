@@ -13,6 +13,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -40,7 +41,8 @@ private:
     bool build(const QByteArray& sinkDescription);
     static void needData(GstAppSrc* source, guint length, gpointer self);
     static void elementAdded(GstBin* bin, GstBin* sub, GstElement* element, gpointer self);
-    // Keeps a sink that does not keep time from running far ahead of the clock.
+    // Keeps a sink that does not keep time (a file) from running far ahead of real time, so
+    // that a recording takes as long as the audition.
     void pace(qint64 outFrame);
 
     std::shared_ptr<Splicer> m_splicer;
@@ -51,6 +53,9 @@ private:
     ElementPtr m_sink;
     bool m_silent = false;
     std::atomic<bool> m_closing{false};
+    std::atomic<bool> m_paced{false};
+    // The moment output frame 0 would have been due, once pacing began (streaming thread only).
+    std::optional<std::chrono::steady_clock::time_point> m_paceStart;
     qint64 m_outFrame = 0;
 };
 

@@ -159,20 +159,31 @@ void SpliceEngine::start(const IntroRequest& intro) {
     }
     dropStart();
     m_start = Held{intro, nullptr};
-    if (m_follower && m_follower->prepared && m_follower->request.path == intro.path &&
-        m_follower->prepared->options == m_options) {
-        // Decoded already, as the follower: it only has to be handed over (after this call).
-        auto outcome = std::make_shared<Preparation>(Preparation{std::move(m_follower->prepared), {}, {}});
-        m_follower.reset();
-        m_followerOpening = {};
-        m_followerFailure.reset();
-        m_splicer->follow({});
+    std::optional<Held>* decoded = nullptr;
+    for (std::optional<Held>* held : {&m_follower, &m_spare}) {
+        if (*held && (*held)->prepared && (*held)->request.path == intro.path &&
+            (*held)->prepared->options == m_options) {
+            decoded = held;
+            break;
+        }
+    }
+    if (decoded != nullptr) {
+        // Decoded already: it only has to be handed over (after this call).
+        auto outcome = std::make_shared<Preparation>(Preparation{std::move((*decoded)->prepared), {}, {}});
+        if (decoded == &m_follower) {
+            m_follower.reset();
+            m_followerOpening = {};
+            m_followerFailure.reset();
+            m_splicer->follow({});
+        }
+        m_spare.reset();
         const quint64 ticket = ++m_lastTicket;
         m_startOpening = {ticket, nullptr};
         QMetaObject::invokeMethod(
             this, [this, ticket, outcome] { opened(Role::Start, ticket, *outcome); }, Qt::QueuedConnection);
         return;
     }
+    m_spare.reset();
     m_startOpening = open(intro, Role::Start);
 }
 
@@ -200,6 +211,9 @@ void SpliceEngine::startReady() {
 }
 
 void SpliceEngine::follow(const IntroRequest& intro) {
+    if (m_follower && m_follower->prepared) {
+        m_spare = std::move(m_follower);
+    }
     m_follower.reset();
     m_followerOpening = {};
     m_followerFailure.reset();
@@ -266,6 +280,7 @@ void SpliceEngine::release() {
     dropStart();
     m_incoming.reset();
     m_follower.reset();
+    m_spare.reset();
     m_followerOpening = {};
     m_followerFailure.reset();
     m_splicer->clear();
@@ -382,6 +397,8 @@ void SpliceEngine::heardEvent(const Splicer::Event& event) {
             began = &m_follower;
             m_followerOpening = {};
             m_followerFailure.reset();
+        } else if (m_spare && m_spare->request.id == event.id) {
+            began = &m_spare; // taken back after the splicer had already begun it
         }
         if (began == nullptr) {
             return;

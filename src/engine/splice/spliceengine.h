@@ -108,6 +108,9 @@ private:
 
     std::optional<Held> m_follower;
     Opening m_followerOpening;
+    // The follower last taken back, decoded: Next takes the follower back and then starts
+    // that very file, which then needs no decoding. Let go of at the next start.
+    std::optional<Held> m_spare;
     // The follower could not be played: said when the heard intro ends.
     std::optional<std::pair<Failure, QString>> m_followerFailure;
 
