@@ -1,72 +1,114 @@
-// Auditions the given MP3 files in order with a 1-second intro through the window's own
-// Start command and the default audio output, then ends; for bench/intro-timeline.
-//   intro_probe FILE...
+// Auditions stored files in order through the whole program (offscreen), for bench/intro-timeline.
+//   intro_probe store SECONDS [FILE...] stores FILE... as the file list, "Play in order" and an
+//                                       intro of SECONDS, for this probe and for the program
+//   intro_probe play [--fade MS] [--level-matching] [--next-every SECONDS]
+//                                       starts the audition of what is stored and plays until
+//                                       ended by a signal; with --next-every, presses Next that
+//                                       often and prints "next <CLOCK_MONOTONIC seconds>" each time
 
-#include "app/form1.h"
-#include "core/settingsstore.h"
-#include "platform/desktopurlopener.h"
-#include "core/prompts.h"
+#include "app/program.h"
+#include "core/appcore.h"
+#include "core/audition/audition.h"
 #include "core/audition/clsmusic.h"
-#include "core/lists/entrylistmodel.h"
+#include "core/commandqueue.h"
+#include "core/lists/listformats.h"
+#include "core/settingsstore.h"
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QRadioButton>
+#include <QSocketNotifier>
 #include <QTimer>
 
-#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Brindlecue;
 
 namespace {
 
-// Any box the program shows is printed, so a broken run is seen in the benchmark's output.
-class PrintingPrompts : public Prompts {
-public:
-    void message(const QString&, const QString& text, Icon) override {
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-    }
-    Answer askYesNo(const QString&, const QString&) override { return Answer::No; }
-    QString browseForFolder(const QString&, const QString&) override { return {}; }
-    QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
-};
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+int store(const QStringList& arguments) {
+    SettingsStore settings;
+    settings.write(QLatin1String(SettingsKeys::Files), ListFormats::joinFiles(arguments.mid(1)));
+    settings.write(QLatin1String(SettingsKeys::ListView3), ListFormats::joinFolders({}));
+    settings.write(QLatin1String(SettingsKeys::Option1), QStringLiteral("0"));
+    settings.write(QLatin1String(SettingsKeys::Option2), QStringLiteral("1"));
+    settings.write(QLatin1String(SettingsKeys::Text1), arguments.value(0));
+    settings.write(QLatin1String(SettingsKeys::VolumeLevel), QStringLiteral("100"));
+    return 0;
+}
+
+int quitPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(quitPipe[1], &byte, 1);
+}
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QStringList files = QApplication::arguments().mid(1);
-    if (files.isEmpty()) {
-        std::fprintf(stderr, "usage: intro_probe FILE...\n");
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (arguments.value(0) == QLatin1String("store") && arguments.size() >= 2) {
+        return store(arguments.mid(1));
+    }
+    if (arguments.value(0) != QLatin1String("play")) {
+        std::fprintf(stderr, "usage: intro_probe store SECONDS FILE... | intro_probe play [--fade MS] "
+                             "[--level-matching] [--next-every SECONDS]\n");
         return 2;
     }
-    PrintingPrompts prompts;
-    DesktopUrlOpener opener;
-    SettingsStore settings;
-    settings.write(QLatin1String(SettingsKeys::Text1), QStringLiteral("1"));
-    Form1 form({prompts, opener, settings, [] { return 0.5; }, QApplication::applicationDirPath()});
-    form.Form_Load();
-    form.Option2->setChecked(true);
-    form.ListView1->addAll(files);
-    form.ListView2->addAll(files);
-    form.ListView2->select(1);
-    form.KeepSelection = true;
-    form.show();
+    IntroOptions options;
+    double nextEvery = 0.0;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--fade")) {
+            options.fadeMs = arguments.value(++i).toInt();
+        } else if (arguments[i] == QLatin1String("--level-matching")) {
+            options.levelMatching = true;
+        } else if (arguments[i] == QLatin1String("--next-every")) {
+            nextEvery = arguments.value(++i).toDouble();
+        }
+    }
+    // Ended by SIGTERM or SIGINT from the benchmark, through the event loop.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, quitPipe) != 0) {
+        return 1;
+    }
+    QSocketNotifier quit(quitPipe[0], QSocketNotifier::Read);
+    QObject::connect(&quit, &QSocketNotifier::activated, &app, [] { QApplication::quit(); });
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
 
-    // When the list wraps around to the first file, the last intro has ended.
-    bool lastStarted = false;
-    QTimer watch;
-    watch.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        const QString playing = form.Player->fileName();
-        if (playing == files.last()) {
-            lastStarted = true;
-        } else if (lastStarted && playing == files.first()) {
-            form.PushButton1_Click();
-            QApplication::quit();
+    SettingsStore settings;
+    Program program({&settings, QApplication::applicationDirPath(), nullptr, [] { return 0.5; }, false});
+    AppCore& core = program.core();
+    bool started = false;
+    QTimer next;
+    QObject::connect(&core, &AppCore::ready, &app, [&] {
+        if (std::exchange(started, true)) {
+            return;
+        }
+        core.player()->setIntroOptions(options);
+        core.commands().post([&core] { core.audition().PushButton1_Click(); }, CommandQueue::Origin::Window);
+        if (nextEvery > 0.0) {
+            next.start(static_cast<int>(nextEvery * 1000.0));
         }
     });
-    watch.start(1);
-    QTimer::singleShot(0, &form, [&] { form.PushButton1_Click(); });
-    return QApplication::exec();
+    next.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&next, &QTimer::timeout, &app, [&core] {
+        std::printf("next %.6f\n", monotonicSeconds());
+        std::fflush(stdout);
+        core.audition().PushButton7_Click();
+    });
+    program.start();
+    const int code = QApplication::exec();
+    core.audition().close();
+    return code;
 }

@@ -85,6 +85,10 @@ void clsMusic::setIntroLength(std::optional<double> length) {
     m_engine->setLength(length);
 }
 
+void clsMusic::setIntroOptions(const IntroOptions& options) {
+    m_engine->setIntroOptions(options);
+}
+
 quint64 clsMusic::heardIntro() const {
     return m_engine->currentIntro();
 }
