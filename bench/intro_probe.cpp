@@ -6,6 +6,17 @@
 //                                       ended by a signal; with --next-every, presses Next that
 //                                       often and prints "next <CLOCK_MONOTONIC seconds>" each time
 
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
 #include "app/program.h"
 #include "core/appcore.h"
 #include "core/audition/audition.h"
@@ -13,17 +24,6 @@
 #include "core/commandqueue.h"
 #include "core/lists/listformats.h"
 #include "core/settingsstore.h"
-
-#include <csignal>
-#include <cstdio>
-#include <ctime>
-
-#include <QApplication>
-#include <QSocketNotifier>
-#include <QTimer>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace Brindlecue;
 

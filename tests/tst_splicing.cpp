@@ -4,16 +4,16 @@
 // file's end, silence while a follower is still decoded, faster playback, and the gain that
 // brings an intro to one loudness without letting its peak clip.
 
-#include "engine/splice/introcut.h"
-#include "engine/splice/loudness.h"
-#include "engine/splice/splicer.h"
-
-#include <QTest>
-
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <vector>
+
+#include <QTest>
+
+#include "engine/splice/introcut.h"
+#include "engine/splice/loudness.h"
+#include "engine/splice/splicer.h"
 
 using namespace Brindlecue;
 using namespace Brindlecue::Splice;

@@ -3,9 +3,9 @@
 // environment variable BRINDLECUE_AUDIO_SINK (tests use a silent sink that keeps real time,
 // e.g. "fakesink sync=true", or a WAV file sink for recording).
 
-#include "gstpointers.h"
-
 #include <QByteArray>
+
+#include "gstpointers.h"
 
 namespace Brindlecue::Splice {
 

@@ -1,14 +1,14 @@
 #include "decoder.h"
 
-#include "introcut.h"
-#include "lengthprobe.h"
-
 #include <cstring>
 
 #include <gst/app/gstappsink.h>
 
 #include <QFile>
 #include <QFileInfo>
+
+#include "introcut.h"
+#include "lengthprobe.h"
 
 namespace Brindlecue::Splice {
 

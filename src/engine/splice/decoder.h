@@ -4,16 +4,15 @@
 // the path, prerolling, learning the length) blocks within a deadline: for workers only.
 // Reading takes decoded blocks in the file's order with their frame position.
 
-#include "gstpointers.h"
-
-#include "core/audition/mediaengine.h"
+#include <atomic>
+#include <memory>
+#include <vector>
 
 #include <QDeadlineTimer>
 #include <QString>
 
-#include <atomic>
-#include <memory>
-#include <vector>
+#include "core/audition/mediaengine.h"
+#include "gstpointers.h"
 
 namespace Brindlecue::Splice {
 

@@ -2,10 +2,10 @@
 // Owning pointers for GStreamer and GLib objects: each frees its object the way the
 // library wants, so no code path can leak or double-free one.
 
-#include <gst/gst.h>
-
 #include <cmath>
 #include <memory>
+
+#include <gst/gst.h>
 
 namespace Brindlecue::Splice {
 

@@ -4,13 +4,13 @@
 // file), the fade shape at both ends of a cut, and the gain that brings an intro to one
 // loudness without clipping. Pure functions over interleaved stereo float samples.
 
-#include "core/audition/introoptions.h"
+#include <optional>
+#include <span>
 
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-#include <span>
+#include "core/audition/introoptions.h"
 
 namespace Brindlecue::Splice {
 

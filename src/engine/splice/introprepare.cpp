@@ -1,10 +1,10 @@
 #include "introprepare.h"
 
+#include <algorithm>
+
 #include "decoder.h"
 #include "introcut.h"
 #include "loudness.h"
-
-#include <algorithm>
 
 namespace Brindlecue::Splice {
 

@@ -4,16 +4,15 @@
 // intro, its loudness measured and its gain set, and what was done noted for the status line.
 // Blocks within a deadline: for workers only.
 
-#include "sound.h"
-
-#include "core/audition/introoptions.h"
-#include "core/audition/mediaengine.h"
+#include <memory>
+#include <optional>
 
 #include <QDeadlineTimer>
 #include <QString>
 
-#include <memory>
-#include <optional>
+#include "core/audition/introoptions.h"
+#include "core/audition/mediaengine.h"
+#include "sound.h"
 
 namespace Brindlecue::Splice {
 

@@ -1,8 +1,8 @@
 #include "lengthprobe.h"
 
-#include "gstpointers.h"
-
 #include <algorithm>
+
+#include "gstpointers.h"
 
 namespace Brindlecue::Splice {
 

@@ -3,10 +3,10 @@
 // Needed for files whose headers do not give a length (VBR MP3 files without a Xing
 // header): parsing a 3-minute file takes some tens of milliseconds.
 
+#include <optional>
+
 #include <QByteArray>
 #include <QDeadlineTimer>
-
-#include <optional>
 
 namespace Brindlecue::Splice {
 

@@ -1,12 +1,12 @@
 #include "loudness.h"
 
-#include "introcut.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include <ebur128.h>
+
+#include "introcut.h"
 
 namespace Brindlecue::Splice {
 

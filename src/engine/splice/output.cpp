@@ -1,13 +1,13 @@
 #include "output.h"
 
-#include "audiooutput.h"
-#include "introcut.h"
-
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include <gst/base/gstbasesink.h>
+
+#include "audiooutput.h"
+#include "introcut.h"
 
 namespace Brindlecue::Splice {
 
@@ -17,7 +17,7 @@ namespace {
 constexpr qint64 ChunkFrames = OutputRate / 100;
 constexpr guint64 ChunkBytes = ChunkFrames * Channels * sizeof(float);
 // The sink's own buffer and the size of each write into it (microseconds).
-constexpr gint64 SinkBufferUs = 20000;
+constexpr gint64 SinkBufferUs = 30000;
 constexpr gint64 SinkWriteUs = 10000;
 // A sink that does not keep time (a file) is held this far ahead of the clock at most.
 constexpr auto MostAhead = std::chrono::milliseconds(150);

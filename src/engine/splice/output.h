@@ -5,17 +5,17 @@
 // Volume and balance are the output's, so they carry over from file to file. Building it
 // (connecting to a sound server) blocks: for workers only.
 
-#include "gstpointers.h"
-#include "splicer.h"
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
 
 #include <gst/app/gstappsrc.h>
 
 #include <QByteArray>
 
-#include <atomic>
-#include <chrono>
-#include <memory>
-#include <optional>
+#include "gstpointers.h"
+#include "splicer.h"
 
 namespace Brindlecue::Splice {
 

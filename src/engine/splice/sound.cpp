@@ -1,10 +1,10 @@
 #include "sound.h"
 
-#include "decoder.h"
-#include "introcut.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "decoder.h"
+#include "introcut.h"
 
 namespace Brindlecue::Splice {
 

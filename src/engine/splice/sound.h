@@ -5,15 +5,15 @@
 // splicer tops the window up as it plays, never waiting. A sound made of given samples (no
 // decoder) holds just those. Its decoder goes down on a worker when the sound goes.
 
-#include "core/audition/mediaengine.h"
-
-#include <QDeadlineTimer>
-
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
+
+#include <QDeadlineTimer>
+
+#include "core/audition/mediaengine.h"
 
 namespace Brindlecue::Splice {
 

@@ -1,14 +1,13 @@
 #include "spliceengine.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "audiooutput.h"
+#include "core/mailbox.h"
 #include "decoder.h"
 #include "introcut.h"
 #include "output.h"
-
-#include "core/mailbox.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace Brindlecue::Splice {
 

@@ -6,17 +6,16 @@
 // splicer what to play and learns what is heard from the output's position and the splicer's
 // log, so the signals come when an intro is heard, not when it is decoded.
 
-#include "decoderworkers.h"
-#include "introprepare.h"
-#include "splicer.h"
-
-#include "core/audition/mediaengine.h"
-
-#include <QTimer>
-
 #include <deque>
 #include <memory>
 #include <optional>
+
+#include <QTimer>
+
+#include "core/audition/mediaengine.h"
+#include "decoderworkers.h"
+#include "introprepare.h"
+#include "splicer.h"
 
 namespace Brindlecue {
 class Mailbox;

@@ -1,9 +1,9 @@
 #include "splicer.h"
 
-#include "introcut.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "introcut.h"
 
 namespace Brindlecue::Splice {
 

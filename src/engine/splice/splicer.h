@@ -6,16 +6,16 @@
 // came from, so that the engine can tell what is heard at any moment of the output. Every
 // command returns at once: nothing here waits for a file or a decoder.
 
-#include "sound.h"
-
-#include <QtGlobal>
-
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
+
+#include <QtGlobal>
+
+#include "sound.h"
 
 namespace Brindlecue::Splice {
 
