@@ -10,9 +10,11 @@ prints figures in milliseconds and decibels.
       'click DB': the energy above 6 kHz in a 6 ms window at each cut (the most of windows
       at the end of one intro, the start of the next and halfway between), against the level
       away from the cuts (the median over the cuts).
-  intro_timeline_analyse.py next RECORDING START_MONOTONIC PRESSES FREQ...
+  intro_timeline_analyse.py next RECORDING TIMES PRESSES FREQ...
       The same tones, Next pressed at the CLOCK_MONOTONIC times in the file PRESSES (lines
-      'next SECONDS'); START_MONOTONIC is when the recording's first sample was taken. Prints
+      'next SECONDS'). TIMES holds the recorder's reads ('AUDIO_SECONDS ARRIVAL'): the moment
+      of each sample is the line through the earliest arrivals of each second of audio (the
+      sound server's clock and CLOCK_MONOTONIC need not run at quite the same rate). Prints
       'next median_ms p95_ms': from each press to the next tone's start.
   intro_timeline_analyse.py loudness RECORDING INTRO_SECONDS COUNT
       COUNT intros of INTRO_SECONDS each, following each other from where the sound starts.
@@ -112,15 +114,29 @@ def timeline(recording, intro, frequencies):
     print("click %.0f" % click(samples, runs))
 
 
-def next_latency(recording, start_monotonic, presses_file, frequencies):
+def sample_clock(times_file):
+    """(offset, slope): the CLOCK_MONOTONIC moment of the recording's second t is offset + slope * t."""
+    reads = np.loadtxt(times_file, ndmin=2)
+    audio, arrived = reads[:, 0], reads[:, 1]
+    firsts = []
+    for second in np.unique(np.floor(audio[audio > 1.0])):
+        inside = np.flatnonzero(np.floor(audio) == second)
+        firsts.append(inside[np.argmin(arrived[inside] - audio[inside])])
+    slope, offset = np.polyfit(audio[firsts], arrived[firsts], 1)
+    return offset, slope
+
+
+def next_latency(recording, times_file, presses_file, frequencies):
     samples = read(recording)
     runs = tone_runs(samples, frequencies)
+    offset, slope = sample_clock(times_file)
     presses = [float(line.split()[1]) for line in open(presses_file) if line.startswith("next ")]
     latencies = []
     for i, pressed in enumerate(presses[:len(runs) - 1]):
-        sounded = start_monotonic + runs[i + 1][0]
+        sounded = offset + slope * runs[i + 1][0]
         latencies.append((sounded - pressed) * 1000)
         print(f"next {i + 1:2d}: {latencies[-1]:6.1f} ms")
+    print(f"recording clock: {1e6 * (slope - 1):+.0f} ppm against CLOCK_MONOTONIC")
     print("next %.0f %.0f" % (np.median(latencies), np.percentile(latencies, 95)))
 
 
@@ -165,7 +181,7 @@ def main():
     if command == "timeline":
         timeline(arguments[0], float(arguments[1]), np.array([float(f) for f in arguments[2:]]))
     elif command == "next":
-        next_latency(arguments[0], float(arguments[1]), arguments[2], np.array([float(f) for f in arguments[3:]]))
+        next_latency(arguments[0], arguments[1], arguments[2], np.array([float(f) for f in arguments[3:]]))
     elif command == "loudness":
         loudness(arguments[0], float(arguments[1]), int(arguments[2]))
     else:

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """Records a PulseAudio source (raw signed 16-bit little-endian mono at 44100 Hz) until ended
-by SIGTERM, and tells when its first sample was taken on CLOCK_MONOTONIC, so that moments
-the program prints can be found in the recording.
+by SIGTERM, and notes when each read arrived on CLOCK_MONOTONIC, so that moments the program
+prints can be found in the recording.
 
-usage: record_monitor.py SOURCE RECORDING START_FILE
-The start is the earliest that the data read so far allows: each read's arrival time less
-the length of everything read until then."""
+usage: record_monitor.py SOURCE RECORDING TIMES
+TIMES gets a line 'AUDIO_SECONDS ARRIVAL' per read: how much audio had been read, and when
+that read arrived."""
 
 import signal
 import subprocess
@@ -17,14 +17,13 @@ BYTES_PER_FRAME = 2
 
 
 def main():
-    source, recording, start_file = sys.argv[1:4]
+    source, recording, times_file = sys.argv[1:4]
     parec = subprocess.Popen(["parec", "--latency-msec=10", "-d", source, "--format=s16le", f"--rate={RATE}",
                               "--channels=1", "--raw"], stdout=subprocess.PIPE)
     stopping = []
     signal.signal(signal.SIGTERM, lambda *_: stopping.append(True))
-    start = float("inf")
     total = 0
-    with open(recording, "wb") as out:
+    with open(recording, "wb") as out, open(times_file, "w") as times:
         while not stopping:
             data = parec.stdout.read1(4096)
             arrived = time.monotonic()
@@ -32,11 +31,9 @@ def main():
                 break
             out.write(data)
             total += len(data)
-            start = min(start, arrived - total / BYTES_PER_FRAME / RATE)
+            times.write(f"{total / BYTES_PER_FRAME / RATE:.6f} {arrived:.6f}\n")
     parec.terminate()
     parec.wait()
-    with open(start_file, "w") as out:
-        out.write(f"{start:.6f}\n")
 
 
 main()
