@@ -17,8 +17,8 @@ namespace {
 constexpr qint64 ChunkFrames = OutputRate / 100;
 constexpr guint64 ChunkBytes = ChunkFrames * Channels * sizeof(float);
 // The sink's own buffer and the size of each write into it (microseconds).
-constexpr gint64 SinkBufferUs = 30000;
-constexpr gint64 SinkWriteUs = 10000;
+constexpr gint64 SinkBufferUs = 40000;
+constexpr gint64 SinkWriteUs = 5000;
 // A sink that does not keep time (a file) is held this far ahead of the clock at most.
 constexpr auto MostAhead = std::chrono::milliseconds(150);
 constexpr auto PaceStep = std::chrono::milliseconds(10);
