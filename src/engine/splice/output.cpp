@@ -6,12 +6,28 @@
 
 #include <gst/base/gstbasesink.h>
 
+#include <QLoggingCategory>
+
 #include "audiooutput.h"
 #include "introcut.h"
 
 namespace Brindlecue::Splice {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcOutput, "brindlecue.engine.output", QtWarningMsg)
+
+// Nobody reads the output's bus, which plays for the whole session: its messages are dropped
+// as they come (an error is logged), so they do not pile up.
+GstBusSyncReply dropMessage(GstBus*, GstMessage* message, gpointer) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        GError* rawError = nullptr;
+        gst_message_parse_error(message, &rawError, nullptr);
+        const ErrorPtr error(rawError);
+        qCWarning(lcOutput) << "the output failed:" << (error ? error->message : "");
+    }
+    return GST_BUS_DROP;
+}
 
 // Each chunk the splicer makes: 10 ms.
 constexpr qint64 ChunkFrames = OutputRate / 100;
@@ -92,6 +108,8 @@ bool Output::build(const QByteArray& sinkDescription) {
     if (!gst_element_link_many(m_source.get(), m_volume.get(), m_panorama.get(), m_sink.get(), nullptr)) {
         return false;
     }
+    const BusPtr bus(gst_element_get_bus(m_pipeline.get()));
+    gst_bus_set_sync_handler(bus.get(), &dropMessage, nullptr, nullptr);
     GstAppSrcCallbacks callbacks{};
     callbacks.need_data = &Output::needData;
     gst_app_src_set_callbacks(GST_APP_SRC(m_source.get()), &callbacks, this, nullptr);
