@@ -1,46 +1,114 @@
-// Auditions the given MP3 files in order with 1-second intros through the player and the
-// default audio output, each file following the one before without a gap, then ends; for
-// bench/intro-timeline.
-//   intro_probe FILE...
+// Auditions stored files in order through the whole program (offscreen), for bench/intro-timeline.
+//   intro_probe store SECONDS [FILE...] stores FILE... as the file list, "Play in order" and an
+//                                       intro of SECONDS, for this probe and for the program
+//   intro_probe play [--fade MS] [--level-matching] [--next-every SECONDS]
+//                                       starts the audition of what is stored and plays until
+//                                       ended by a signal; with --next-every, presses Next that
+//                                       often and prints "next <CLOCK_MONOTONIC seconds>" each time
 
-#include "core/audition/clsmusic.h"
-#include "engine/mediaenginefactory.h"
-
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 
-#include <QCoreApplication>
-#include <QStringList>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include "app/program.h"
+#include "core/appcore.h"
+#include "core/audition/audition.h"
+#include "core/audition/clsmusic.h"
+#include "core/commandqueue.h"
+#include "core/lists/listformats.h"
+#include "core/settingsstore.h"
 
 using namespace Brindlecue;
 
+namespace {
+
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+int store(const QStringList& arguments) {
+    SettingsStore settings;
+    settings.write(QLatin1String(SettingsKeys::Files), ListFormats::joinFiles(arguments.mid(1)));
+    settings.write(QLatin1String(SettingsKeys::ListView3), ListFormats::joinFolders({}));
+    settings.write(QLatin1String(SettingsKeys::Option1), QStringLiteral("0"));
+    settings.write(QLatin1String(SettingsKeys::Option2), QStringLiteral("1"));
+    settings.write(QLatin1String(SettingsKeys::Text1), arguments.value(0));
+    settings.write(QLatin1String(SettingsKeys::VolumeLevel), QStringLiteral("100"));
+    return 0;
+}
+
+int quitPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(quitPipe[1], &byte, 1);
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    const QStringList files = QCoreApplication::arguments().mid(1);
-    if (files.isEmpty()) {
-        std::fprintf(stderr, "usage: intro_probe FILE...\n");
+    QApplication app(argc, argv);
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (arguments.value(0) == QLatin1String("store") && arguments.size() >= 2) {
+        return store(arguments.mid(1));
+    }
+    if (arguments.value(0) != QLatin1String("play")) {
+        std::fprintf(stderr, "usage: intro_probe store SECONDS FILE... | intro_probe play [--fade MS] "
+                             "[--level-matching] [--next-every SECONDS]\n");
         return 2;
     }
-    constexpr double IntroSeconds = 1.0;
-    clsMusic player(createMediaEngine());
-    qsizetype next = 0;
-    // Each intro that sounds names the one after it as its follower, so it is opened ahead.
-    QObject::connect(&player, &clsMusic::introStarted, &app,
-                     [&](quint64, const QString& path, const MediaFacts&) {
-                         std::fprintf(stderr, "started %s\n", qPrintable(path));
-                         if (next < files.size()) {
-                             player.followWith(files[next++], IntroSeconds);
-                         }
-                     });
-    QObject::connect(&player, &clsMusic::introFailed, &app,
-                     [&](quint64, const QString& path, MediaEngine::Failure, const QString& why) {
-                         std::fprintf(stderr, "failed %s: %s\n", qPrintable(path), qPrintable(why));
-                     });
-    // The last intro ends with no follower: the audition is over.
-    QObject::connect(&player, &clsMusic::introEnded, &app, [&](quint64) {
-        player.Release();
-        QCoreApplication::quit();
+    IntroOptions options;
+    double nextEvery = 0.0;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--fade")) {
+            options.fadeMs = arguments.value(++i).toInt();
+        } else if (arguments[i] == QLatin1String("--level-matching")) {
+            options.levelMatching = true;
+        } else if (arguments[i] == QLatin1String("--next-every")) {
+            nextEvery = arguments.value(++i).toDouble();
+        }
+    }
+    // Ended by SIGTERM or SIGINT from the benchmark, through the event loop.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, quitPipe) != 0) {
+        return 1;
+    }
+    QSocketNotifier quit(quitPipe[0], QSocketNotifier::Read);
+    QObject::connect(&quit, &QSocketNotifier::activated, &app, [] { QApplication::quit(); });
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
+
+    SettingsStore settings;
+    Program program({&settings, QApplication::applicationDirPath(), nullptr, [] { return 0.5; }, false});
+    AppCore& core = program.core();
+    bool started = false;
+    QTimer next;
+    QObject::connect(&core, &AppCore::ready, &app, [&] {
+        if (std::exchange(started, true)) {
+            return;
+        }
+        core.player()->setIntroOptions(options);
+        core.commands().post([&core] { core.audition().PushButton1_Click(); }, CommandQueue::Origin::Window);
+        if (nextEvery > 0.0) {
+            next.start(static_cast<int>(nextEvery * 1000.0));
+        }
     });
-    QTimer::singleShot(0, &app, [&] { player.startIntro(files[next++], IntroSeconds); });
-    return QCoreApplication::exec();
+    next.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&next, &QTimer::timeout, &app, [&core] {
+        std::printf("next %.6f\n", monotonicSeconds());
+        std::fflush(stdout);
+        core.audition().PushButton7_Click();
+    });
+    program.start();
+    const int code = QApplication::exec();
+    core.audition().close();
+    return code;
 }

@@ -316,7 +316,8 @@ private slots:
         QVERIFY(!heldOpen(openingCopy));
     }
 
-    // The level and the balance are the output's: set before any file, every file plays with them.
+    // The level and the balance are the output's: set before any file, every file plays with
+    // them. The output is one for the whole session, so one recording holds both files.
     void levelsSetBeforeTheFirstFileApplyToLaterFiles_data() {
         QTest::addColumn<int>("volume");
         QTest::addColumn<int>("balance");
@@ -333,32 +334,31 @@ private slots:
         QFETCH(double, left);
         QFETCH(double, right);
         const QByteArray chosen = qgetenv("BRINDLECUE_AUDIO_SINK");
+        const QString recording = m_dir.filePath(QStringLiteral("levels %1.raw").arg(QTest::currentDataTag()));
+        qputenv("BRINDLECUE_AUDIO_SINK",
+                QByteArrayLiteral("audioconvert ! audio/x-raw,format=S16LE,channels=2 ! filesink location=\"") +
+                    QFile::encodeName(recording) + QByteArrayLiteral("\""));
         auto player = newPlayer();
+        qputenv("BRINDLECUE_AUDIO_SINK", chosen);
         player->setVolume(volume);
         player->setBalance(balance);
         IntroSignals heard(*player);
+        qint64 sizes[2] = {0, 0};
         for (int i = 0; i < 2; ++i) {
-            const QString recording =
-                m_dir.filePath(QStringLiteral("levels %1 %2.raw").arg(QTest::currentDataTag()).arg(i));
-            // A file sink that does not keep time: the whole file is written at once.
-            qputenv("BRINDLECUE_AUDIO_SINK",
-                    QByteArrayLiteral(
-                        "audioconvert ! audio/x-raw,format=S16LE,channels=2 ! filesink location=\"") +
-                        QFile::encodeName(recording) + QByteArrayLiteral("\""));
             const quint64 id = player->startIntro(i == 0 ? m_one : m_two, std::nullopt);
-            const bool started = heard.waitFor(Kind::Started, id, Patience);
-            qputenv("BRINDLECUE_AUDIO_SINK", chosen);
-            QVERIFY(started);
+            QVERIFY(heard.waitFor(Kind::Started, id, Patience));
             QTRY_VERIFY_WITH_TIMEOUT(player->atEnd(), Patience);
-            const auto [leftPeak, rightPeak] = stereoPeaksOf(recording);
-            // The tone's full level is 12000, within what MP3 coding changes.
-            const QString measured =
-                QStringLiteral("file %1: %2 left, %3 right").arg(i).arg(leftPeak).arg(rightPeak);
-            QVERIFY2(std::abs(leftPeak - 12000 * left) < 1500, qPrintable(measured));
-            QVERIFY2(std::abs(rightPeak - 12000 * right) < 1500, qPrintable(measured));
+            sizes[i] = QFileInfo(recording).size();
         }
         QCOMPARE(player->Volume(), volume);
         QCOMPARE(player->Balance(), balance);
+        player.reset();
+        QVERIFY(sizes[1] > sizes[0]); // the second file was recorded too
+        const auto [leftPeak, rightPeak] = stereoPeaksOf(recording);
+        // The tone's full level is 12000, within what MP3 coding changes.
+        const QString measured = QStringLiteral("%1 left, %2 right").arg(leftPeak).arg(rightPeak);
+        QVERIFY2(std::abs(leftPeak - 12000 * left) < 1500, qPrintable(measured));
+        QVERIFY2(std::abs(rightPeak - 12000 * right) < 1500, qPrintable(measured));
     }
 
     void aRateSetBeforeTheFirstFileAppliesToLaterFiles() {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -268,13 +269,18 @@ private slots:
     void withoutASoundDeviceItPlaysOnAndSaysSoOnce() {
         ProgramFixture f;
         f.storeSession(tones(3), {}, inOrder(QStringLiteral("10")));
-        QVERIFY(f.start());
-        qunsetenv("BRINDLECUE_AUDIO_SINK"); // the desktop's default output, which has no device here
+        // The output is one for the whole session, made with the player at start-up: the
+        // desktop's default, which has no device here.
+        f.build();
+        qunsetenv("BRINDLECUE_AUDIO_SINK");
         const auto silentAgain = qScopeGuard([] { useSilentRealTimeOutput(); });
+        QSignalSpy ready(&f.core(), &AppCore::ready);
+        f.program->start();
+        QVERIFY(ready.count() > 0 || ready.wait(20000));
+        useSilentRealTimeOutput();
         AuditionLog log(f);
         give(f, log, QStringLiteral("start"));
         give(f, log, QStringLiteral("next"));
-        useSilentRealTimeOutput();
         QVERIFY(waitFor([&] { return f.player().Position() > 0.2; }, 5000));
         QCOMPARE(f.prompts.texts(),
                  QStringList{QStringLiteral("No audio output was found: the files play without sound.")});

@@ -302,6 +302,8 @@ void Form1::showPointer() {
 void Form1::showStatus(const QString& text) {
     StatusLine->setText(StatusLine->fontMetrics().elidedText(text, Qt::ElideMiddle, StatusLine->width()));
     StatusLine->setToolTip(text);
+    // Its accessible name stays "Status"; a screen reader reads what it says from here.
+    StatusLine->setAccessibleDescription(text);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

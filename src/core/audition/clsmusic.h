@@ -77,7 +77,7 @@ public:
     void clearFollower();
     // Changes the length of the intro heard now.
     void setIntroLength(std::optional<double> length);
-    // How intros opened from now on are cut (start point, fades, loudness).
+    // How intros opened from now on are cut (start point, fades, level matching).
     void setIntroOptions(const IntroOptions& options);
 
     // The intro heard now (playing, paused or stopped in it), 0 for none, and its file.

@@ -1,0 +1,24 @@
+#pragma once
+// The sink of the player's output: the desktop's default, or the pipeline named by the
+// environment variable BRINDLECUE_AUDIO_SINK (tests use a silent sink that keeps real time,
+// e.g. "fakesink sync=true", or a WAV file sink for recording).
+
+#include <QByteArray>
+
+#include "gstpointers.h"
+
+namespace Brindlecue::Splice {
+
+class AudioOutput {
+public:
+    static constexpr char EnvironmentVariable[] = "BRINDLECUE_AUDIO_SINK";
+
+    // The pipeline description chosen now (empty: the desktop's default).
+    static QByteArray chosen();
+    // Makes a sink element for `description`; null when it cannot be built.
+    static ElementPtr make(const QByteArray& description);
+    // After preroll: the default sink found no sound device and plays silently.
+    static bool isSilentFallback(GstElement* sink);
+};
+
+} // namespace Brindlecue::Splice

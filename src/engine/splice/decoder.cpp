@@ -1,0 +1,233 @@
+#include "decoder.h"
+
+#include <cstring>
+
+#include <gst/app/gstappsink.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "introcut.h"
+#include "lengthprobe.h"
+
+namespace Brindlecue::Splice {
+
+namespace {
+
+// How long the appsink may run ahead of its reader (blocks of about 26 ms for MP3).
+constexpr guint BlocksAhead = 24;
+// How often waiting for the preroll looks at the bus for an error.
+constexpr GstClockTime StateStep = 20 * GST_MSECOND;
+constexpr GstClockTime LateErrorWait = 100 * GST_MSECOND;
+
+QString timedOut() {
+    return QStringLiteral("The file was not ready in time.");
+}
+
+GstClockTime nanosecondsFor(qint64 frame) {
+    return gst_util_uint64_scale_int(static_cast<guint64>(std::max<qint64>(0, frame)), GST_SECOND,
+                                     OutputRate);
+}
+
+} // namespace
+
+Decoder::~Decoder() = default;
+
+Decoder::Opened Decoder::open(const QString& path, QDeadlineTimer deadline) {
+    using Failure = MediaEngine::Failure;
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists() || file.isDir() || file.fileName().startsWith(QLatin1Char('.'))) {
+        return {nullptr, Failure::Missing, QStringLiteral("There is no file to play at this path.")};
+    }
+    std::unique_ptr<Decoder> decoder(new Decoder);
+    if (!decoder->build(path)) {
+        return {nullptr, Failure::Unplayable,
+                QStringLiteral("The decoder could not be built for this file.")};
+    }
+    // A source that never answers (a stalled mount, a FIFO) keeps this call from returning;
+    // the engine stops waiting for it at its time limit.
+    if (gst_element_set_state(decoder->m_pipeline.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        const QString why = decoder->postedError();
+        return {nullptr, Failure::Unplayable,
+                why.isEmpty() ? QStringLiteral("The file cannot be read.") : why};
+    }
+    while (true) {
+        const GstStateChangeReturn state =
+            gst_element_get_state(decoder->m_pipeline.get(), nullptr, nullptr, StateStep);
+        if (state == GST_STATE_CHANGE_SUCCESS || state == GST_STATE_CHANGE_NO_PREROLL) {
+            break;
+        }
+        if (state == GST_STATE_CHANGE_FAILURE || decoder->failed()) {
+            const QString why = decoder->postedError();
+            return {nullptr, Failure::Unplayable,
+                    decoder->m_noAudio ? QStringLiteral("The file has no sound.")
+                    : why.isEmpty()    ? QStringLiteral("The file is no media that can be played.")
+                                       : why};
+        }
+        if (deadline.hasExpired()) {
+            return {nullptr, Failure::TimedOut, timedOut()};
+        }
+    }
+    gint64 length = 0;
+    if (gst_element_query_duration(decoder->m_pipeline.get(), GST_FORMAT_TIME, &length) && length > 0) {
+        decoder->m_durationFrames = framesFor(toSeconds(length));
+    } else if (const auto parsed = parsedLength(QFile::encodeName(path), deadline)) {
+        decoder->m_durationFrames = framesFor(*parsed);
+    }
+    if (deadline.hasExpired()) {
+        return {nullptr, Failure::TimedOut, timedOut()};
+    }
+    return {std::move(decoder), Failure::Unplayable, {}};
+}
+
+bool Decoder::build(const QString& path) {
+    m_pipeline = adoptPipeline(gst_pipeline_new(nullptr));
+    ElementPtr source = adoptElement(gst_element_factory_make("uridecodebin", nullptr));
+    m_convert = adoptElement(gst_element_factory_make("audioconvert", nullptr));
+    ElementPtr resample = adoptElement(gst_element_factory_make("audioresample", nullptr));
+    m_sink = adoptElement(gst_element_factory_make("appsink", nullptr));
+    if (!m_pipeline || !source || !m_convert || !resample || !m_sink) {
+        return false;
+    }
+    GError* rawError = nullptr;
+    const CharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), &rawError));
+    const ErrorPtr error(rawError);
+    if (!uri) {
+        return false;
+    }
+    // Only sound is decoded; a picture stream stops at its parser and is thrown away.
+    const CapsPtr decoded(gst_caps_from_string("audio/x-raw"));
+    g_object_set(source.get(), "uri", uri.get(), "caps", decoded.get(), nullptr);
+    const CapsPtr wanted(gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "layout",
+                                             G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT, OutputRate,
+                                             "channels", G_TYPE_INT, Channels, nullptr));
+    g_object_set(m_sink.get(), "caps", wanted.get(), "sync", FALSE, "max-buffers", BlocksAhead, "drop", FALSE,
+                 "enable-last-sample", FALSE, nullptr);
+    gst_bin_add_many(GST_BIN(m_pipeline.get()), GST_ELEMENT(gst_object_ref(source.get())),
+                     GST_ELEMENT(gst_object_ref(m_convert.get())),
+                     GST_ELEMENT(gst_object_ref(resample.get())), GST_ELEMENT(gst_object_ref(m_sink.get())),
+                     nullptr);
+    if (!gst_element_link_many(m_convert.get(), resample.get(), m_sink.get(), nullptr)) {
+        return false;
+    }
+    g_signal_connect(source.get(), "pad-added", G_CALLBACK(&Decoder::padAdded), this);
+    g_signal_connect(source.get(), "no-more-pads", G_CALLBACK(&Decoder::noMorePads), this);
+    m_bus.reset(gst_element_get_bus(m_pipeline.get()));
+    return true;
+}
+
+void Decoder::padAdded(GstElement*, GstPad* pad, gpointer self) {
+    auto* decoder = static_cast<Decoder*>(self);
+    CapsPtr caps(gst_pad_get_current_caps(pad));
+    if (!caps) {
+        caps.reset(gst_pad_query_caps(pad, nullptr));
+    }
+    const GstStructure* structure =
+        caps && gst_caps_get_size(caps.get()) > 0 ? gst_caps_get_structure(caps.get(), 0) : nullptr;
+    const gchar* name = structure ? gst_structure_get_name(structure) : "";
+    if (g_str_has_prefix(name, "audio/x-raw") && !decoder->m_audioLinked.exchange(true)) {
+        const PadPtr input(gst_element_get_static_pad(decoder->m_convert.get(), "sink"));
+        if (gst_pad_link(pad, input.get()) != GST_PAD_LINK_OK) {
+            decoder->m_noAudio = true;
+        }
+        return;
+    }
+    if (g_str_has_prefix(name, "video/")) {
+        int width = 0;
+        int height = 0;
+        gst_structure_get_int(structure, "width", &width);
+        gst_structure_get_int(structure, "height", &height);
+        decoder->m_videoHeight = height;
+        decoder->m_videoWidth = width;
+    }
+    // Every other stream is let run into a sink of its own, so it never holds the file back.
+    GstElement* drain = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(drain, "sync", FALSE, "async", FALSE, nullptr);
+    gst_bin_add(GST_BIN(decoder->m_pipeline.get()), drain);
+    const PadPtr input(gst_element_get_static_pad(drain, "sink"));
+    gst_pad_link(pad, input.get());
+    gst_element_sync_state_with_parent(drain);
+}
+
+void Decoder::noMorePads(GstElement*, gpointer self) {
+    auto* decoder = static_cast<Decoder*>(self);
+    if (!decoder->m_audioLinked) {
+        decoder->m_noAudio = true;
+    }
+}
+
+bool Decoder::failed() const {
+    if (m_noAudio) {
+        return true;
+    }
+    const MessagePtr message(gst_bus_pop_filtered(m_bus.get(), GST_MESSAGE_ERROR));
+    if (message) {
+        // Put back for postedError to read.
+        gst_bus_post(m_bus.get(), gst_message_ref(message.get()));
+        return true;
+    }
+    return false;
+}
+
+QString Decoder::postedError() const {
+    const MessagePtr message(gst_bus_timed_pop_filtered(m_bus.get(), LateErrorWait, GST_MESSAGE_ERROR));
+    if (!message) {
+        return {};
+    }
+    GError* rawError = nullptr;
+    gst_message_parse_error(message.get(), &rawError, nullptr);
+    const ErrorPtr error(rawError);
+    return error ? QString::fromUtf8(error->message) : QString();
+}
+
+bool Decoder::run() {
+    return gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+}
+
+bool Decoder::seek(qint64 frame, QDeadlineTimer deadline) {
+    if (!gst_element_seek_simple(m_pipeline.get(), GST_FORMAT_TIME,
+                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                 static_cast<gint64>(nanosecondsFor(frame)))) {
+        return false;
+    }
+    while (!deadline.hasExpired()) {
+        const GstStateChangeReturn state =
+            gst_element_get_state(m_pipeline.get(), nullptr, nullptr, StateStep);
+        if (state != GST_STATE_CHANGE_ASYNC) {
+            return state != GST_STATE_CHANGE_FAILURE;
+        }
+    }
+    return false;
+}
+
+Decoder::Read Decoder::read(qint64 waitNs, Block& block) {
+    GstAppSink* sink = GST_APP_SINK(m_sink.get());
+    GstSample* raw =
+        gst_app_sink_try_pull_sample(sink, static_cast<GstClockTime>(std::max<qint64>(0, waitNs)));
+    if (raw == nullptr) {
+        if (gst_app_sink_is_eos(sink) || failed()) {
+            return Read::Ended;
+        }
+        return Read::NotYet;
+    }
+    const std::unique_ptr<GstSample, void (*)(GstSample*)> sample(raw,
+                                                                  [](GstSample* s) { gst_sample_unref(s); });
+    GstBuffer* buffer = gst_sample_get_buffer(raw);
+    if (buffer == nullptr) {
+        return Read::NotYet;
+    }
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        return Read::NotYet;
+    }
+    block.samples.resize(map.size / sizeof(float));
+    std::memcpy(block.samples.data(), map.data, block.samples.size() * sizeof(float));
+    gst_buffer_unmap(buffer, &map);
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    block.frame = GST_CLOCK_TIME_IS_VALID(pts)
+                      ? static_cast<qint64>(gst_util_uint64_scale_int_round(pts, OutputRate, GST_SECOND))
+                      : -1;
+    return Read::Block;
+}
+
+} // namespace Brindlecue::Splice

@@ -1,0 +1,122 @@
+#include "introprepare.h"
+
+#include <algorithm>
+
+#include "decoder.h"
+#include "introcut.h"
+#include "loudness.h"
+
+namespace Brindlecue::Splice {
+
+namespace {
+
+// An intro never ends before this much of it has sounded.
+constexpr double ShortestIntro = 0.1;
+// How far into a file the music is looked for; a file silent for longer plays from its start.
+constexpr double LongestSilence = 32.0;
+// The first look for the music covers this much; each next one twice as much.
+constexpr double FirstLook = 2.0;
+// How much of an intro that lasts to the file's end is decoded ahead and measured.
+constexpr double MeasuredWhole = 10.0;
+constexpr double LongestMeasured = 60.0;
+
+Preparation failed(MediaEngine::Failure failure, const QString& why) {
+    return {nullptr, failure, why};
+}
+
+Preparation timedOut() {
+    return failed(MediaEngine::Failure::TimedOut, QStringLiteral("The file was not ready in time."));
+}
+
+} // namespace
+
+Preparation prepareIntro(const QString& path, std::optional<double> length, const IntroOptions& options,
+                         QDeadlineTimer deadline, const Sound::Retire& retire) {
+    Decoder::Opened opened = Decoder::open(path, deadline);
+    if (!opened.decoder) {
+        return failed(opened.failure, opened.why);
+    }
+    Decoder& decoder = *opened.decoder;
+    const qint64 duration = decoder.durationFrames();
+    std::optional<qint64> introFrames;
+    if (length) {
+        introFrames = framesFor(std::max(*length, ShortestIntro));
+    }
+    auto intro = std::make_shared<PreparedIntro>();
+    intro->options = options;
+    MediaFacts& facts = intro->facts;
+    facts.duration = secondsFor(static_cast<double>(duration));
+    facts.hasAudio = true;
+    facts.hasVideo = decoder.hasVideo();
+    facts.videoWidth = decoder.videoWidth();
+    facts.videoHeight = decoder.videoHeight();
+
+    StartChoice start;
+    std::shared_ptr<Sound> sound;
+    if (options.start == IntroOptions::StartPoint::AfterSilence) {
+        if (!decoder.run()) {
+            return failed(MediaEngine::Failure::Unplayable, QStringLiteral("The file cannot be decoded."));
+        }
+        sound = std::make_shared<Sound>(std::move(opened.decoder), 0, retire);
+        std::optional<qint64> onset;
+        for (qint64 reach = framesFor(FirstLook);; reach *= 2) {
+            if (!sound->fillUntil(reach, deadline)) {
+                return timedOut();
+            }
+            onset = onsetFrame(sound->samples(0, reach));
+            if (onset || sound->fileEnd() || reach >= framesFor(LongestSilence)) {
+                break;
+            }
+        }
+        start = chooseStart(options, duration, introFrames, onset);
+    } else {
+        start = chooseStart(options, duration, introFrames, std::nullopt);
+        if (start.frame > 0 && !decoder.seek(start.frame, deadline)) {
+            if (deadline.hasExpired()) {
+                return timedOut();
+            }
+            start = {0, true};
+        }
+        if (!decoder.run()) {
+            return failed(MediaEngine::Failure::Unplayable, QStringLiteral("The file cannot be decoded."));
+        }
+        sound = std::make_shared<Sound>(std::move(opened.decoder), start.frame, retire);
+    }
+
+    const qint64 measured =
+        std::min(introFrames.value_or(framesFor(MeasuredWhole)), framesFor(LongestMeasured));
+    if (!sound->fillUntil(start.frame + measured, deadline)) {
+        return timedOut();
+    }
+    if (sound->endFrame() <= start.frame && start.frame > 0) {
+        // Nothing past the start point (the length was wrong): from the beginning.
+        start = {0, true};
+        if (sound->restartAt(0)) {
+            sound->seekDecoder(0);
+        }
+        if (!sound->fillUntil(measured, deadline)) {
+            return timedOut();
+        }
+    }
+    if (sound->endFrame() <= start.frame) {
+        return failed(MediaEngine::Failure::Unplayable,
+                      QStringLiteral("No sound could be decoded from the file."));
+    }
+    intro->startFrame = start.frame;
+    facts.startOffset = secondsFor(static_cast<double>(start.frame));
+    double gainDb = 0.0;
+    if (options.levelMatching) {
+        const std::vector<float> samples = sound->samples(start.frame, start.frame + measured);
+        const Loudness loudness = measureLoudness(samples);
+        gainDb = levelGain(loudness.integrated, loudness.peak).gainDb;
+        sound->setGain(linearGain(gainDb));
+    }
+    const double skipped = options.start == IntroOptions::StartPoint::AfterSilence
+                               ? secondsFor(static_cast<double>(start.frame))
+                               : 0.0;
+    facts.note = noteFor(skipped, gainDb, start.tooShort);
+    intro->sound = std::move(sound);
+    return {std::move(intro), MediaEngine::Failure::Unplayable, {}};
+}
+
+} // namespace Brindlecue::Splice

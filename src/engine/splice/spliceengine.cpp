@@ -1,0 +1,435 @@
+#include "spliceengine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audiooutput.h"
+#include "core/mailbox.h"
+#include "decoder.h"
+#include "introcut.h"
+#include "output.h"
+
+namespace Brindlecue::Splice {
+
+namespace {
+
+// Two cores are the rule: one decodes the intro asked for now while the other works ahead.
+constexpr int DecoderThreads = 2;
+// An intro never ends before this much of it has sounded.
+constexpr double ShortestIntro = 0.1;
+
+// A decoder no longer wanted comes down on a thread of its own: going to NULL can hang on a
+// stalled source, and whoever let go of it (the output's streaming thread, say) goes on.
+void retireDecoder(std::unique_ptr<Decoder> decoder) {
+    auto held = std::make_shared<std::unique_ptr<Decoder>>(std::move(decoder));
+    runInBackground([held] { held->reset(); });
+}
+
+QString timedOut() {
+    return QStringLiteral("The file was not ready in time.");
+}
+
+} // namespace
+
+SpliceEngine::SpliceEngine()
+    : m_mailbox(std::make_shared<Mailbox>(this))
+    , m_workers(DecoderThreads) {
+    gst_init(nullptr, nullptr);
+    qRegisterMetaType<MediaFacts>();
+    qRegisterMetaType<MediaEngine::Failure>();
+    m_splicer =
+        std::make_shared<Splicer>([mailbox = m_mailbox, this] { mailbox->post([this] { hearNews(); }); });
+    m_newsTimer.setSingleShot(true);
+    m_newsTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_newsTimer, &QTimer::timeout, this, &SpliceEngine::hearNews);
+    // The sink is chosen now (the environment may change later); it is built on a worker, as
+    // reaching a sound server may take its time.
+    const QByteArray sink = AudioOutput::chosen();
+    m_workers.run(DecoderWorkers::Priority::Urgent, [mailbox = m_mailbox, splicer = m_splicer, sink, this] {
+        auto output = std::make_shared<std::unique_ptr<Output>>(Output::start(sink, splicer, openLimitMs()));
+        mailbox->post([this, output] { outputReady(std::move(*output)); });
+    });
+}
+
+SpliceEngine::~SpliceEngine() {
+    m_mailbox->close();
+    m_newsTimer.stop();
+    m_output.reset();
+    m_splicer->dropAll();
+}
+
+void SpliceEngine::outputReady(std::unique_ptr<Output> output) {
+    m_output = std::move(output);
+    if (!m_output) {
+        return;
+    }
+    m_output->setVolume(m_volume);
+    m_output->setBalance(m_balance);
+    startReady();
+    hearNews();
+}
+
+SpliceEngine::Opening SpliceEngine::open(const IntroRequest& request, Role role) {
+    const quint64 ticket = ++m_lastTicket;
+    const IntroOptions options = m_options;
+    const auto priority =
+        role == Role::Start ? DecoderWorkers::Priority::Urgent : DecoderWorkers::Priority::Ahead;
+    DecoderWorkers::TicketPtr job =
+        m_workers.run(priority, [mailbox = m_mailbox, path = request.path, length = request.length, options,
+                                 role, ticket, this] {
+            auto outcome = std::make_shared<Preparation>(
+                prepareIntro(path, length, options, QDeadlineTimer(openLimitMs()), &retireDecoder));
+            mailbox->post([this, role, ticket, outcome] { opened(role, ticket, *outcome); });
+        });
+    QTimer::singleShot(openLimitMs(), Qt::PreciseTimer, this, [this, role, ticket] {
+        const Opening& opening = role == Role::Start ? m_startOpening : m_followerOpening;
+        if (opening.ticket != ticket) {
+            return;
+        }
+        // Whatever still hangs is left to its worker; another takes its place.
+        m_workers.abandon(opening.job);
+        opened(role, ticket, {nullptr, Failure::TimedOut, timedOut()});
+    });
+    return {ticket, std::move(job)};
+}
+
+void SpliceEngine::opened(Role role, quint64 ticket, const Preparation& outcome) {
+    if (role == Role::Start) {
+        if (ticket != m_startOpening.ticket || !m_start) {
+            return;
+        }
+        m_startOpening = {};
+        if (!outcome.intro) {
+            const quint64 id = m_start->request.id;
+            m_start.reset();
+            emit introFailed(id, outcome.failure, outcome.why);
+            return;
+        }
+        m_start->prepared = outcome.intro;
+        startReady();
+        return;
+    }
+    if (ticket != m_followerOpening.ticket || !m_follower) {
+        return;
+    }
+    m_followerOpening = {};
+    if (!outcome.intro) {
+        followerFailed(outcome.failure, outcome.why);
+        return;
+    }
+    m_follower->prepared = outcome.intro;
+    m_splicer->follow(spliced(*m_follower));
+}
+
+std::optional<qint64> SpliceEngine::markOf(const Held& held) const {
+    if (!held.request.length || !held.prepared) {
+        return std::nullopt;
+    }
+    return held.prepared->startFrame + framesFor(std::max(*held.request.length, ShortestIntro));
+}
+
+Splicer::Intro SpliceEngine::spliced(const Held& held) const {
+    Splicer::Intro intro;
+    intro.id = held.request.id;
+    if (held.prepared) {
+        intro.sound = held.prepared->sound;
+        intro.startFrame = held.prepared->startFrame;
+        intro.markFrame = markOf(held);
+        intro.fadeFrames = framesFor(std::max(0, held.prepared->options.fadeMs) / 1000.0);
+    }
+    return intro;
+}
+
+MediaFacts SpliceEngine::factsOf(const Held& held) const {
+    MediaFacts facts = held.prepared ? held.prepared->facts : MediaFacts{};
+    facts.silentOutput = m_output && m_output->silent();
+    return facts;
+}
+
+void SpliceEngine::dropStart() {
+    // Its worker finishes, and what it made is let go of.
+    m_start.reset();
+    m_startOpening = {};
+}
+
+void SpliceEngine::start(const IntroRequest& intro) {
+    if (intro.id == 0) {
+        return;
+    }
+    dropStart();
+    m_start = Held{intro, nullptr};
+    std::optional<Held>* decoded = nullptr;
+    for (std::optional<Held>* held : {&m_follower, &m_spare}) {
+        if (*held && (*held)->prepared && (*held)->request.path == intro.path &&
+            (*held)->prepared->options == m_options) {
+            decoded = held;
+            break;
+        }
+    }
+    if (decoded != nullptr) {
+        // Decoded already: it only has to be handed over (after this call).
+        auto outcome = std::make_shared<Preparation>(Preparation{std::move((*decoded)->prepared), {}, {}});
+        if (decoded == &m_follower) {
+            m_follower.reset();
+            m_followerOpening = {};
+            m_followerFailure.reset();
+            m_splicer->follow({});
+        }
+        m_spare.reset();
+        const quint64 ticket = ++m_lastTicket;
+        m_startOpening = {ticket, nullptr};
+        QMetaObject::invokeMethod(
+            this, [this, ticket, outcome] { opened(Role::Start, ticket, *outcome); }, Qt::QueuedConnection);
+        return;
+    }
+    m_spare.reset();
+    m_startOpening = open(intro, Role::Start);
+}
+
+void SpliceEngine::startReady() {
+    if (!m_output || !m_start || !m_start->prepared) {
+        return; // the output comes first
+    }
+    Held held = std::move(*m_start);
+    m_start.reset();
+    const quint64 id = held.request.id;
+    if (held.request.paused) {
+        m_splicer->hear(spliced(held), false);
+        m_incoming.reset();
+        m_heard = std::move(held);
+        m_state = State::Paused;
+        m_atEnd = false;
+        m_seekTo.reset();
+        emit introStarted(id, factsOf(m_heard));
+        return;
+    }
+    // Heard once the output plays its first frame (hearNews).
+    m_splicer->hear(spliced(held), true);
+    m_incoming = std::move(held);
+    m_state = State::Playing;
+}
+
+void SpliceEngine::follow(const IntroRequest& intro) {
+    if (m_follower && m_follower->prepared) {
+        m_spare = std::move(m_follower);
+    }
+    m_follower.reset();
+    m_followerOpening = {};
+    m_followerFailure.reset();
+    m_splicer->follow({});
+    if (intro.id == 0) {
+        return;
+    }
+    m_follower = Held{intro, nullptr};
+    // Known to the splicer at once: the heard intro fades out at its end even if the follower
+    // is still being decoded then.
+    m_splicer->follow(spliced(*m_follower));
+    m_followerOpening = open(intro, Role::Follower);
+}
+
+void SpliceEngine::followerFailed(Failure failure, const QString& why) {
+    // The heard intro plays on past its end; the failure is told when that end is heard.
+    m_followerFailure = std::make_pair(failure, why);
+    m_splicer->follow({});
+}
+
+void SpliceEngine::setLength(std::optional<double> length) {
+    if (m_heard.request.id == 0) {
+        return;
+    }
+    m_heard.request.length = length;
+    m_splicer->setMark(markOf(m_heard));
+}
+
+void SpliceEngine::play() {
+    if (m_heard.request.id == 0) {
+        return;
+    }
+    if (m_atEnd) {
+        seek(0.0);
+    }
+    m_splicer->setPlaying(true);
+    m_state = State::Playing;
+}
+
+void SpliceEngine::pause() {
+    if (m_heard.request.id == 0) {
+        return;
+    }
+    m_splicer->setPlaying(false);
+    m_state = State::Paused;
+}
+
+void SpliceEngine::stop() {
+    // Stopped means nothing sounds afterwards: an intro still opening is dropped too.
+    dropStart();
+    if (m_incoming) {
+        // Handed over but not heard yet: it is where the audition stands now.
+        m_heard = std::move(*m_incoming);
+        m_incoming.reset();
+    }
+    if (m_heard.request.id == 0) {
+        return;
+    }
+    m_splicer->setPlaying(false);
+    m_state = State::Stopped;
+}
+
+void SpliceEngine::release() {
+    dropStart();
+    m_incoming.reset();
+    m_follower.reset();
+    m_spare.reset();
+    m_followerOpening = {};
+    m_followerFailure.reset();
+    m_splicer->clear();
+    m_heard = {};
+    m_state = State::Stopped;
+    m_atEnd = false;
+    m_seekTo.reset();
+    m_news.clear();
+}
+
+void SpliceEngine::seek(double seconds) {
+    if (m_heard.request.id == 0 || !m_heard.prepared) {
+        return;
+    }
+    const double duration = m_heard.prepared->facts.duration;
+    const double to = std::clamp(seconds, 0.0, duration > 0.0 ? duration : std::max(0.0, seconds));
+    const qint64 frame = framesFor(to);
+    m_atEnd = false;
+    m_seekTo = to;
+    m_seekFromOutFrame = m_splicer->producedFrames();
+    if (m_splicer->seek(frame)) {
+        m_workers.run(DecoderWorkers::Priority::Urgent,
+                      [sound = m_heard.prepared->sound, frame] { sound->seekDecoder(frame); });
+    }
+}
+
+MediaEngine::State SpliceEngine::state() const {
+    return m_heard.request.id != 0 ? m_state : State::Stopped;
+}
+
+double SpliceEngine::position() const {
+    if (m_heard.request.id == 0 || !m_heard.prepared) {
+        return 0.0;
+    }
+    const double duration = m_heard.prepared->facts.duration;
+    if (m_atEnd && duration > 0.0) {
+        return duration;
+    }
+    const std::optional<qint64> heard = m_output ? m_output->heardFrame() : std::nullopt;
+    if (m_seekTo) {
+        if (!heard || *heard < m_seekFromOutFrame) {
+            return *m_seekTo;
+        }
+    }
+    if (heard) {
+        if (const auto stretch = m_splicer->stretchAt(*heard); stretch && stretch->id == m_heard.request.id) {
+            return secondsFor(stretch->filePos +
+                              static_cast<double>(*heard - stretch->outFrame) * stretch->step);
+        }
+    }
+    if (const std::optional<double> standing = m_splicer->standing(m_heard.request.id)) {
+        return secondsFor(*standing);
+    }
+    return m_heard.prepared->facts.startOffset;
+}
+
+MediaFacts SpliceEngine::facts() const {
+    return m_heard.request.id != 0 ? factsOf(m_heard) : MediaFacts{};
+}
+
+bool SpliceEngine::atEnd() const {
+    return m_heard.request.id != 0 && m_atEnd;
+}
+
+void SpliceEngine::setRate(double rate) {
+    if (rate <= 0.0) {
+        return;
+    }
+    m_rate = rate;
+    m_splicer->setStep(rate);
+}
+
+void SpliceEngine::setVolume(double linear) {
+    m_volume = std::clamp(linear, 0.0, 1.0);
+    if (m_output) {
+        m_output->setVolume(m_volume);
+    }
+}
+
+void SpliceEngine::setBalance(double balance) {
+    m_balance = std::clamp(balance, -1.0, 1.0);
+    if (m_output) {
+        m_output->setBalance(m_balance);
+    }
+}
+
+void SpliceEngine::hearNews() {
+    for (const Splicer::Event& event : m_splicer->takeEvents()) {
+        m_news.push_back(event);
+    }
+    m_newsTimer.stop();
+    const std::optional<qint64> heard = m_output ? m_output->heardFrame() : std::nullopt;
+    while (!m_news.empty() && heard && m_news.front().outFrame <= *heard) {
+        const Splicer::Event event = m_news.front();
+        m_news.pop_front();
+        heardEvent(event); // may start, follow or release: the queue is read afresh each turn
+    }
+    if (!m_news.empty()) {
+        const qint64 wait =
+            heard ? static_cast<qint64>(std::ceil(static_cast<double>(m_news.front().outFrame - *heard) *
+                                                  1000.0 / OutputRate))
+                  : 10;
+        m_newsTimer.start(static_cast<int>(std::clamp<qint64>(wait, 1, 1000)));
+    }
+}
+
+void SpliceEngine::heardEvent(const Splicer::Event& event) {
+    switch (event.kind) {
+    case Splicer::EventKind::Began: {
+        std::optional<Held>* began = nullptr;
+        if (m_incoming && m_incoming->request.id == event.id) {
+            began = &m_incoming;
+        } else if (m_follower && m_follower->prepared && m_follower->request.id == event.id) {
+            began = &m_follower;
+            m_followerOpening = {};
+            m_followerFailure.reset();
+        } else if (m_spare && m_spare->request.id == event.id) {
+            began = &m_spare; // taken back after the splicer had already begun it
+        }
+        if (began == nullptr) {
+            return;
+        }
+        m_heard = std::move(**began);
+        began->reset();
+        m_atEnd = false;
+        m_seekTo.reset();
+        emit introStarted(event.id, factsOf(m_heard));
+        return;
+    }
+    case Splicer::EventKind::Ended:
+        if (event.id != m_heard.request.id) {
+            return;
+        }
+        if (m_followerFailure && m_follower) {
+            const quint64 failed = m_follower->request.id;
+            const auto [failure, why] = *m_followerFailure;
+            m_follower.reset();
+            m_followerFailure.reset();
+            emit introFailed(failed, failure, why);
+        }
+        if (event.id == m_heard.request.id) {
+            emit introEnded(event.id);
+        }
+        return;
+    case Splicer::EventKind::AtEnd:
+        if (event.id == m_heard.request.id) {
+            m_atEnd = true;
+        }
+        return;
+    }
+}
+
+} // namespace Brindlecue::Splice

@@ -1,0 +1,125 @@
+#pragma once
+// The splicer: makes the output's one stream out of the intros, a chunk at a time, on the
+// output's streaming thread. It holds the intro heard (its sound, where it stands, where it
+// ends) and the follower that takes over at that end without a gap, fades each cut out and in,
+// gives silence while there is nothing to play, and logs where each stretch of the output
+// came from, so that the engine can tell what is heard at any moment of the output. Every
+// command returns at once: nothing here waits for a file or a decoder.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <QtGlobal>
+
+#include "sound.h"
+
+namespace Brindlecue::Splice {
+
+class Splicer {
+public:
+    // An intro handed to the splicer. Frames are the file's, at OutputRate.
+    struct Intro {
+        quint64 id = 0;
+        // Null while it is still being decoded (a follower only).
+        std::shared_ptr<Sound> sound;
+        qint64 startFrame = 0;
+        // Where it ends; nullopt: at the file's end.
+        std::optional<qint64> markFrame;
+        // Frames of fade at each of its cuts (0: hard cuts).
+        qint64 fadeFrames = 0;
+    };
+    enum class EventKind {
+        Began, // the intro's first frame
+        Ended, // its end (mark or file end) passed and no follower took over
+        AtEnd, // its file's last frame
+    };
+    struct Event {
+        EventKind kind;
+        quint64 id;
+        qint64 outFrame;
+    };
+    // From `outFrame` of the output on, the output plays intro `id` from `filePos`, moving
+    // `step` frames of the file per frame of output (0: it stands still, silent).
+    struct Stretch {
+        qint64 outFrame = 0;
+        quint64 id = 0;
+        double filePos = 0.0;
+        double step = 0.0;
+    };
+
+    // `notify` is called (from the streaming thread, no lock held) when events are waiting.
+    explicit Splicer(std::function<void()> notify = {});
+
+    // `intro` becomes the one heard: a sounding intro fades out first (a jump), then `intro`
+    // fades in from its start, playing or held still.
+    void hear(Intro intro, bool playing);
+    // The follower (id 0 clears it); its sound may come later with followerReady.
+    void follow(Intro intro);
+    void followerReady(quint64 id, std::shared_ptr<Sound> sound);
+    // Plays or holds still the heard intro (fading out before it holds, in when it goes on).
+    void setPlaying(bool playing);
+    // Moves the heard intro to `frame`; true when its decoder must move there (Sound::seekDecoder).
+    bool seek(qint64 frame);
+    void setMark(std::optional<qint64> markFrame);
+    void setStep(double step);
+    // Nothing is heard any more (the heard intro fades out); the follower goes too.
+    void clear();
+    // Lets go of every intro at once (the output no longer plays).
+    void dropAll();
+
+    // Fills `out` with `frames` stereo frames of output.
+    void produce(float* out, qint64 frames);
+    std::vector<Event> takeEvents();
+    // The stretch of the log that holds output frame `outFrame` (nullopt: none yet).
+    std::optional<Stretch> stretchAt(qint64 outFrame) const;
+    // Where the intro `id` stands now, when it is the heard or the incoming one.
+    std::optional<double> standing(quint64 id) const;
+    qint64 producedFrames() const;
+
+private:
+    struct Track {
+        quint64 id = 0;
+        std::shared_ptr<Sound> sound;
+        double pos = 0.0;
+        std::optional<qint64> mark;
+        qint64 fade = 0;
+        // Output frames given since it began or went on (for its fade in).
+        qint64 sinceOn = 0;
+        bool begun = false;
+        bool markPassed = false;
+        bool atEnd = false;
+    };
+    static Track trackOf(const Intro& intro);
+    bool sounding() const;
+    void startFadeOut();
+    void finishFadeOut();
+    std::optional<qint64> stopOf(const Track& track) const;
+    // Renders up to `frames` of the heard intro; returns how many (0: none at hand).
+    qint64 render(float* out, qint64 frames, qint64 outFrame, bool fadingOut);
+    void silence(float* out, qint64 frames, qint64 outFrame);
+    void log(const Stretch& stretch);
+
+    mutable std::mutex m_mutex;
+    std::function<void()> m_notify;
+    Track m_current;
+    Track m_follower;
+    bool m_playing = false;
+    double m_step = 1.0;
+    // A fade out under way, and what comes after it.
+    qint64 m_fadeOutLeft = 0;
+    qint64 m_fadeOutLength = 0;
+    std::optional<Track> m_incoming;
+    bool m_playingAfter = false;
+    bool m_clearAfter = false;
+
+    qint64 m_produced = 0;
+    std::deque<Stretch> m_log;
+    std::vector<Event> m_events;
+    std::vector<float> m_scratch;
+};
+
+} // namespace Brindlecue::Splice
