@@ -12,13 +12,14 @@ QByteArray AudioOutput::chosen() {
     return qgetenv(EnvironmentVariable);
 }
 
-ElementPtr AudioOutput::make(const QByteArray& description) {
+Gst::ElementPtr AudioOutput::make(const QByteArray& description) {
     if (description.trimmed().isEmpty()) {
-        return adoptElement(gst_element_factory_make("autoaudiosink", nullptr));
+        return Gst::adoptElement(gst_element_factory_make("autoaudiosink", nullptr));
     }
     GError* rawError = nullptr;
-    ElementPtr sink = adoptElement(gst_parse_bin_from_description(description.constData(), TRUE, &rawError));
-    const ErrorPtr error(rawError);
+    Gst::ElementPtr sink =
+        Gst::adoptElement(gst_parse_bin_from_description(description.constData(), TRUE, &rawError));
+    const Gst::ErrorPtr error(rawError);
     if (error) {
         qCWarning(lcOutput) << EnvironmentVariable << "cannot be used:" << error->message;
         return nullptr;
@@ -35,7 +36,7 @@ bool AudioOutput::isSilentFallback(GstElement* sink) {
         return false;
     }
     // autoaudiosink holds the sink it chose as its one child.
-    const ObjectPtr<GObject> child(gst_child_proxy_get_child_by_index(GST_CHILD_PROXY(sink), 0));
+    const Gst::ObjectPtr<GObject> child(gst_child_proxy_get_child_by_index(GST_CHILD_PROXY(sink), 0));
     if (!child || !GST_IS_ELEMENT(child.get())) {
         return true;
     }

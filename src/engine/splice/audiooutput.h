@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 
-#include "gstpointers.h"
+#include "engine/gstreamer/gstpointers.h"
 
 namespace Brindlecue::Splice {
 
@@ -16,7 +16,7 @@ public:
     // The pipeline description chosen now (empty: the desktop's default).
     static QByteArray chosen();
     // Makes a sink element for `description`; null when it cannot be built.
-    static ElementPtr make(const QByteArray& description);
+    static Gst::ElementPtr make(const QByteArray& description);
     // After preroll: the default sink found no sound device and plays silently.
     static bool isSilentFallback(GstElement* sink);
 };

@@ -70,7 +70,7 @@ Decoder::Opened Decoder::open(const QString& path, QDeadlineTimer deadline) {
     }
     gint64 length = 0;
     if (gst_element_query_duration(decoder->m_pipeline.get(), GST_FORMAT_TIME, &length) && length > 0) {
-        decoder->m_durationFrames = framesFor(toSeconds(length));
+        decoder->m_durationFrames = framesFor(Gst::toSeconds(length));
     } else if (const auto parsed = parsedLength(QFile::encodeName(path), deadline)) {
         decoder->m_durationFrames = framesFor(*parsed);
     }
@@ -81,26 +81,26 @@ Decoder::Opened Decoder::open(const QString& path, QDeadlineTimer deadline) {
 }
 
 bool Decoder::build(const QString& path) {
-    m_pipeline = adoptPipeline(gst_pipeline_new(nullptr));
-    ElementPtr source = adoptElement(gst_element_factory_make("uridecodebin", nullptr));
-    m_convert = adoptElement(gst_element_factory_make("audioconvert", nullptr));
-    ElementPtr resample = adoptElement(gst_element_factory_make("audioresample", nullptr));
-    m_sink = adoptElement(gst_element_factory_make("appsink", nullptr));
+    m_pipeline = Gst::adoptPipeline(gst_pipeline_new(nullptr));
+    Gst::ElementPtr source = Gst::adoptElement(gst_element_factory_make("uridecodebin", nullptr));
+    m_convert = Gst::adoptElement(gst_element_factory_make("audioconvert", nullptr));
+    Gst::ElementPtr resample = Gst::adoptElement(gst_element_factory_make("audioresample", nullptr));
+    m_sink = Gst::adoptElement(gst_element_factory_make("appsink", nullptr));
     if (!m_pipeline || !source || !m_convert || !resample || !m_sink) {
         return false;
     }
     GError* rawError = nullptr;
-    const CharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), &rawError));
-    const ErrorPtr error(rawError);
+    const Gst::CharPtr uri(gst_filename_to_uri(QFile::encodeName(path).constData(), &rawError));
+    const Gst::ErrorPtr error(rawError);
     if (!uri) {
         return false;
     }
     // Only sound is decoded; a picture stream stops at its parser and is thrown away.
-    const CapsPtr decoded(gst_caps_from_string("audio/x-raw"));
+    const Gst::CapsPtr decoded(gst_caps_from_string("audio/x-raw"));
     g_object_set(source.get(), "uri", uri.get(), "caps", decoded.get(), nullptr);
-    const CapsPtr wanted(gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "layout",
-                                             G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT, OutputRate,
-                                             "channels", G_TYPE_INT, Channels, nullptr));
+    const Gst::CapsPtr wanted(gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "layout",
+                                                  G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT,
+                                                  OutputRate, "channels", G_TYPE_INT, Channels, nullptr));
     g_object_set(m_sink.get(), "caps", wanted.get(), "sync", FALSE, "max-buffers", BlocksAhead, "drop", FALSE,
                  "enable-last-sample", FALSE, nullptr);
     gst_bin_add_many(GST_BIN(m_pipeline.get()), GST_ELEMENT(gst_object_ref(source.get())),
@@ -118,7 +118,7 @@ bool Decoder::build(const QString& path) {
 
 void Decoder::padAdded(GstElement*, GstPad* pad, gpointer self) {
     auto* decoder = static_cast<Decoder*>(self);
-    CapsPtr caps(gst_pad_get_current_caps(pad));
+    Gst::CapsPtr caps(gst_pad_get_current_caps(pad));
     if (!caps) {
         caps.reset(gst_pad_query_caps(pad, nullptr));
     }
@@ -126,7 +126,7 @@ void Decoder::padAdded(GstElement*, GstPad* pad, gpointer self) {
         caps && gst_caps_get_size(caps.get()) > 0 ? gst_caps_get_structure(caps.get(), 0) : nullptr;
     const gchar* name = structure ? gst_structure_get_name(structure) : "";
     if (g_str_has_prefix(name, "audio/x-raw") && !decoder->m_audioLinked.exchange(true)) {
-        const PadPtr input(gst_element_get_static_pad(decoder->m_convert.get(), "sink"));
+        const Gst::PadPtr input(gst_element_get_static_pad(decoder->m_convert.get(), "sink"));
         if (gst_pad_link(pad, input.get()) != GST_PAD_LINK_OK) {
             decoder->m_noAudio = true;
         }
@@ -144,7 +144,7 @@ void Decoder::padAdded(GstElement*, GstPad* pad, gpointer self) {
     GstElement* drain = gst_element_factory_make("fakesink", nullptr);
     g_object_set(drain, "sync", FALSE, "async", FALSE, nullptr);
     gst_bin_add(GST_BIN(decoder->m_pipeline.get()), drain);
-    const PadPtr input(gst_element_get_static_pad(drain, "sink"));
+    const Gst::PadPtr input(gst_element_get_static_pad(drain, "sink"));
     gst_pad_link(pad, input.get());
     gst_element_sync_state_with_parent(drain);
 }
@@ -160,7 +160,7 @@ bool Decoder::failed() const {
     if (m_noAudio) {
         return true;
     }
-    const MessagePtr message(gst_bus_pop_filtered(m_bus.get(), GST_MESSAGE_ERROR));
+    const Gst::MessagePtr message(gst_bus_pop_filtered(m_bus.get(), GST_MESSAGE_ERROR));
     if (message) {
         // Put back for postedError to read.
         gst_bus_post(m_bus.get(), gst_message_ref(message.get()));
@@ -170,13 +170,13 @@ bool Decoder::failed() const {
 }
 
 QString Decoder::postedError() const {
-    const MessagePtr message(gst_bus_timed_pop_filtered(m_bus.get(), LateErrorWait, GST_MESSAGE_ERROR));
+    const Gst::MessagePtr message(gst_bus_timed_pop_filtered(m_bus.get(), LateErrorWait, GST_MESSAGE_ERROR));
     if (!message) {
         return {};
     }
     GError* rawError = nullptr;
     gst_message_parse_error(message.get(), &rawError, nullptr);
-    const ErrorPtr error(rawError);
+    const Gst::ErrorPtr error(rawError);
     return error ? QString::fromUtf8(error->message) : QString();
 }
 

@@ -12,7 +12,7 @@
 #include <QString>
 
 #include "core/audition/mediaengine.h"
-#include "gstpointers.h"
+#include "engine/gstreamer/gstpointers.h"
 
 namespace Brindlecue::Splice {
 
@@ -58,10 +58,10 @@ private:
     bool failed() const;
     QString postedError() const;
 
-    PipelinePtr m_pipeline;
-    BusPtr m_bus;
-    ElementPtr m_convert;
-    ElementPtr m_sink;
+    Gst::PipelinePtr m_pipeline;
+    Gst::BusPtr m_bus;
+    Gst::ElementPtr m_convert;
+    Gst::ElementPtr m_sink;
     qint64 m_durationFrames = 0;
     std::atomic<int> m_videoWidth{-1};
     std::atomic<int> m_videoHeight{0};

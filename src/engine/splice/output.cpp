@@ -23,7 +23,7 @@ GstBusSyncReply dropMessage(GstBus*, GstMessage* message, gpointer) {
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
         GError* rawError = nullptr;
         gst_message_parse_error(message, &rawError, nullptr);
-        const ErrorPtr error(rawError);
+        const Gst::ErrorPtr error(rawError);
         qCWarning(lcOutput) << "the output failed:" << (error ? error->message : "");
     }
     return GST_BUS_DROP;
@@ -86,17 +86,17 @@ Output::~Output() {
 }
 
 bool Output::build(const QByteArray& sinkDescription) {
-    m_pipeline = adoptPipeline(gst_pipeline_new("brindlecue-output"));
-    m_source = adoptElement(gst_element_factory_make("appsrc", nullptr));
-    m_volume = adoptElement(gst_element_factory_make("volume", nullptr));
-    m_panorama = adoptElement(gst_element_factory_make("audiopanorama", nullptr));
+    m_pipeline = Gst::adoptPipeline(gst_pipeline_new("brindlecue-output"));
+    m_source = Gst::adoptElement(gst_element_factory_make("appsrc", nullptr));
+    m_volume = Gst::adoptElement(gst_element_factory_make("volume", nullptr));
+    m_panorama = Gst::adoptElement(gst_element_factory_make("audiopanorama", nullptr));
     m_sink = AudioOutput::make(sinkDescription);
     if (!m_pipeline || !m_source || !m_volume || !m_panorama || !m_sink) {
         return false;
     }
-    const CapsPtr caps(gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "layout",
-                                           G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT, OutputRate,
-                                           "channels", G_TYPE_INT, Channels, nullptr));
+    const Gst::CapsPtr caps(gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "layout",
+                                                G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT, OutputRate,
+                                                "channels", G_TYPE_INT, Channels, nullptr));
     g_object_set(m_source.get(), "caps", caps.get(), "format", GST_FORMAT_TIME, "is-live", FALSE, "max-bytes",
                  static_cast<guint64>(2 * ChunkBytes), "block", FALSE, nullptr);
     gst_util_set_object_arg(G_OBJECT(m_panorama.get()), "method", "simple");
@@ -108,7 +108,7 @@ bool Output::build(const QByteArray& sinkDescription) {
     if (!gst_element_link_many(m_source.get(), m_volume.get(), m_panorama.get(), m_sink.get(), nullptr)) {
         return false;
     }
-    const BusPtr bus(gst_element_get_bus(m_pipeline.get()));
+    const Gst::BusPtr bus(gst_element_get_bus(m_pipeline.get()));
     gst_bus_set_sync_handler(bus.get(), &dropMessage, nullptr, nullptr);
     GstAppSrcCallbacks callbacks{};
     callbacks.need_data = &Output::needData;

@@ -14,7 +14,7 @@
 
 #include <QByteArray>
 
-#include "gstpointers.h"
+#include "engine/gstreamer/gstpointers.h"
 #include "splicer.h"
 
 namespace Brindlecue::Splice {
@@ -46,11 +46,11 @@ private:
     void pace(qint64 outFrame);
 
     std::shared_ptr<Splicer> m_splicer;
-    PipelinePtr m_pipeline;
-    ElementPtr m_source;
-    ElementPtr m_volume;
-    ElementPtr m_panorama;
-    ElementPtr m_sink;
+    Gst::PipelinePtr m_pipeline;
+    Gst::ElementPtr m_source;
+    Gst::ElementPtr m_volume;
+    Gst::ElementPtr m_panorama;
+    Gst::ElementPtr m_sink;
     bool m_silent = false;
     std::atomic<bool> m_closing{false};
     std::atomic<bool> m_paced{false};
