@@ -393,9 +393,6 @@ void Audition::heardBegan(const QString& path, const MediaFacts& facts, const QS
     }
     m_heardFacts = facts;
     m_heardNote = note;
-    if (!facts.note.isEmpty()) {
-        m_heardNote = m_heardNote.isEmpty() ? facts.note : m_heardNote + QLatin1Char(' ') + facts.note;
-    }
     m_failuresInARow = 0;
     GoToItem(path);
     showStatus();
@@ -429,9 +426,11 @@ void Audition::introFailed(quint64 id, const QString& path, MediaEngine::Failure
         // encounter), and leaves the play list.
         ReportingOperation op = operation(m_services.report, "PlayTheFile");
         op.step(188, [&] {
-            m_carriedNote = dropFromPlayList(opening)
-                                ? QStringLiteral("\u201c%1\u201d cannot be found: it was taken off the play list.").arg(name)
-                                : QStringLiteral("\u201c%1\u201d cannot be found (is its drive there?).").arg(name);
+            m_carriedNote =
+                dropFromPlayList(opening)
+                    ? QStringLiteral("\u201c%1\u201d cannot be found: it was taken off the play list.")
+                          .arg(name)
+                    : QStringLiteral("\u201c%1\u201d cannot be found (is its drive there?).").arg(name);
         });
     } else {
         m_carriedNote = QStringLiteral("Could not play \u201c%1\u201d.").arg(name);
@@ -561,7 +560,8 @@ void Audition::showStatus() {
         }
     }
     m_services.messenger.status(IntroStatus::text(name, list.selectedPosition(), list.count(),
-                                                  static_cast<int>(std::ceil(left)), m_heardNote, shown));
+                                                  static_cast<int>(std::ceil(left)), m_heardNote, shown,
+                                                  m_heardFacts.note));
 }
 
 } // namespace Brindlecue

@@ -6,7 +6,7 @@
 namespace Brindlecue::IntroStatus {
 
 QString text(const QString& fileName, qsizetype position, qsizetype count, int secondsLeft,
-             const QString& note, Shown shown) {
+             const QString& note, Shown shown, const QString& cut) {
     const QLocale numbers(QLocale::English, QLocale::UnitedStates);
     const QString place =
         position >= 1
@@ -15,6 +15,9 @@ QString text(const QString& fileName, qsizetype position, qsizetype count, int s
     QString heard = fileName + place;
     if (shown != Shown::Stopped) {
         heard += QStringLiteral(" \u2014 %1 s left").arg(secondsLeft);
+    }
+    if (!cut.isEmpty()) {
+        heard += QStringLiteral(" \u2014 ") + cut;
     }
     if (shown == Shown::Paused) {
         heard = QStringLiteral("Paused \u2014 ") + heard;
