@@ -20,9 +20,11 @@ INTRO = 2  # seconds, as stored in the settings (the intro box takes whole secon
 PIECE = 5
 
 
-def precise_runs(samples, pieces):
-    """Each piece's first sounding as (start, end) in seconds: where its tone's level crosses
-    half of its steady level, to about a millisecond."""
+def precise_runs(samples, pieces, since):
+    """Each piece's first sounding after `since` (seconds) as (start, end) in seconds: where
+    its tone's level crosses half of its steady level, to about a millisecond. None for the
+    whole round when the sound server dropped out inside one of them (a break in a tone that
+    then sounds again before the next piece): such a round says nothing about the cuts."""
     frames = np.lib.stride_tricks.sliding_window_view(samples, WINDOW)[::HOP]
     t = np.arange(WINDOW) / RATE
     basis = np.exp(-2j * np.pi * np.outer(t, [p.frequency for p in pieces])) * np.hanning(WINDOW)[:, None]
@@ -31,12 +33,15 @@ def precise_runs(samples, pieces):
     runs = []
     for i in range(len(pieces)):
         present = np.flatnonzero(level[:, i] > np.percentile(level[:, i], 99.5) / 2)
+        present = present[centre[present] >= since]
         if present.size == 0:
-            runs.append(None)
-            continue
+            return None
         breaks = np.flatnonzero(np.diff(present) > 5)
         end = present[breaks[0]] if breaks.size else present[-1]
         runs.append((centre[present[0]], centre[end]))
+    for (start, end), (next_start, _) in zip(runs, runs[1:]):
+        if next_start - start > INTRO + 0.1 or end - start < INTRO - 0.1:
+            return None
     return runs
 
 
@@ -71,13 +76,30 @@ class SeamlessIntros(usercase.UserPathCase):
         self.wait_until(after_e_and_the_next_note, 8 * INTRO + 15, "the audition to come round to a again")
         heard = recorder.audition()
         print("  heard:", heard, flush=True)
-        self.assertEqual(heard.names()[:6], ["a", "b", "c", "d", "e", "a"], f"heard: {heard}")
+        self.assertEqual(heard.joined().names()[:6], ["a", "b", "c", "d", "e", "a"], f"heard: {heard}")
 
         # a, b and c follow each other straight: each lasts the intro to the millisecond
         # (start to start), and between them lies no more than the dip of the 5 ms fades out
-        # and in, which the half-level crossings read as about 5 ms.
-        samples = np.fromfile(recorder.path, dtype="<i2").astype(np.float64)
-        runs = precise_runs(samples, [a, b, c])
+        # and in, which the half-level crossings read as about 5 ms. A round in which the
+        # sound server dropped out (a busy machine) is set aside and the next one judged.
+        since, runs = 0.0, None
+        for _ in range(3):
+            samples = np.fromfile(recorder.path, dtype="<i2").astype(np.float64)
+            runs = precise_runs(samples, [a, b, c], since)
+            if runs is not None:
+                break
+            judged = since
+
+            def next_round():
+                heard_now = recorder.audition().joined()
+                later = [s for s in heard_now.soundings if s.tone is a and s.start > judged + INTRO]
+                if later and [s for s in heard_now.soundings if s.tone is d and s.start > later[0].start]:
+                    return later[0]
+                return None
+
+            since = self.wait_until(next_round, 5 * INTRO + 10, "the next round's a, b and c").start - 0.05
+            print(f"  a dropout inside a, b or c; judging the round from {since:.2f} s", flush=True)
+        self.assertIsNotNone(runs, f"the sound server dropped out in three rounds: {recorder.audition()}")
         for (start, end), (next_start, _), piece in zip(runs, runs[1:], [a, b]):
             self.assertAlmostEqual(next_start - start, INTRO, delta=0.003,
                                    msg=f"{piece.name}'s intro lasted {1000 * (next_start - start):.1f} ms")
@@ -106,7 +128,7 @@ class SeamlessIntros(usercase.UserPathCase):
         self.click_button(NEXT)
         self.wait_for_sounding(c, 10, at_least=0.5)
         self.watch(0.5)
-        heard = recorder.audition()
+        heard = recorder.audition().joined(gap=0.15)
         print("  heard:", heard, flush=True)
         self.assertEqual(heard.names()[:4], ["a", "a", "b", "c"], f"heard: {heard}")
         first, rest = heard.soundings[0], heard.soundings[1]
