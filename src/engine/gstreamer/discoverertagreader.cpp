@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "core/mailbox.h"
 #include "engine/gstreamer/gstpointers.h"
 #include "engine/tagreaderfactory.h"
 
@@ -18,6 +19,8 @@ namespace {
 
 // Past the discoverer's own limit, the guard's extra time before a read is given up.
 constexpr int GuardSlackMs = 1000;
+// Files whose tags are read at once.
+constexpr int ReaderThreads = 2;
 
 struct SampleUnref {
     void operator()(GstSample* sample) const { gst_sample_unref(sample); }
@@ -148,29 +151,33 @@ Outcome readTags(const QString& path, const PictureCache& pictures) {
 DiscovererTagReader::DiscovererTagReader(PictureCache pictures, QObject* parent)
     : TagReader(parent)
     , m_pictures(std::move(pictures))
-    , m_workers(this) {
+    , m_mailbox(std::make_shared<Mailbox>(this))
+    , m_workers(ReaderThreads) {
     gst_init(nullptr, nullptr);
     qRegisterMetaType<MediaTags>();
 }
 
-DiscovererTagReader::~DiscovererTagReader() = default;
+DiscovererTagReader::~DiscovererTagReader() {
+    m_mailbox->close();
+}
 
 quint64 DiscovererTagReader::read(const QString& path) {
     const quint64 request = ++m_lastRequest;
     const PictureCache pictures = m_pictures;
-    m_running[request] = m_workers.run([this, request, path, pictures]() -> EngineWorkers::Delivery {
-        const Outcome outcome = readTags(path, pictures);
-        return [this, request, path, outcome] {
-            if (!m_running.erase(request)) {
-                return; // given up already
-            }
-            if (outcome.tags) {
-                Q_EMIT tagsRead(request, path, *outcome.tags);
-            } else {
-                Q_EMIT tagsFailed(request, path, outcome.why);
-            }
-        };
-    });
+    m_running[request] =
+        m_workers.run(WorkerThreads::Priority::Ahead, [mailbox = m_mailbox, this, request, path, pictures] {
+            const Outcome outcome = readTags(path, pictures);
+            mailbox->post([this, request, path, outcome] {
+                if (!m_running.erase(request)) {
+                    return; // given up already
+                }
+                if (outcome.tags) {
+                    Q_EMIT tagsRead(request, path, *outcome.tags);
+                } else {
+                    Q_EMIT tagsFailed(request, path, outcome.why);
+                }
+            });
+        });
     QTimer::singleShot(readLimitMs() + GuardSlackMs, this, [this, request, path] {
         const auto running = m_running.find(request);
         if (running == m_running.end()) {

@@ -4,11 +4,16 @@
 // guard that gives the file up (its worker is left to finish alone). A picture the file carries
 // goes to the picture cache.
 
+#include <memory>
 #include <unordered_map>
 
 #include "core/audition/picturecache.h"
 #include "core/audition/tagreader.h"
-#include "engine/gstreamer/engineworkers.h"
+#include "engine/workerthreads.h"
+
+namespace Brindlecue {
+class Mailbox;
+}
 
 namespace Brindlecue::Gst {
 
@@ -21,13 +26,12 @@ public:
     quint64 read(const QString& path) override;
 
 private:
-    void finish(quint64 request);
-
     PictureCache m_pictures;
     quint64 m_lastRequest = 0;
+    std::shared_ptr<Mailbox> m_mailbox;
     // The reads under way, to give up one that the file system holds too long.
-    std::unordered_map<quint64, EngineWorkers::JobHandle> m_running;
-    EngineWorkers m_workers;
+    std::unordered_map<quint64, WorkerThreads::TicketPtr> m_running;
+    WorkerThreads m_workers;
 };
 
 } // namespace Brindlecue::Gst

@@ -45,7 +45,7 @@ SpliceEngine::SpliceEngine()
     // The sink is chosen now (the environment may change later); it is built on a worker, as
     // reaching a sound server may take its time.
     const QByteArray sink = AudioOutput::chosen();
-    m_workers.run(DecoderWorkers::Priority::Urgent, [mailbox = m_mailbox, splicer = m_splicer, sink, this] {
+    m_workers.run(WorkerThreads::Priority::Urgent, [mailbox = m_mailbox, splicer = m_splicer, sink, this] {
         auto output = std::make_shared<std::unique_ptr<Output>>(Output::start(sink, splicer, openLimitMs()));
         mailbox->post([this, output] { outputReady(std::move(*output)); });
     });
@@ -73,8 +73,8 @@ SpliceEngine::Opening SpliceEngine::open(const IntroRequest& request, Role role)
     const quint64 ticket = ++m_lastTicket;
     const IntroOptions options = m_options;
     const auto priority =
-        role == Role::Start ? DecoderWorkers::Priority::Urgent : DecoderWorkers::Priority::Ahead;
-    DecoderWorkers::TicketPtr job =
+        role == Role::Start ? WorkerThreads::Priority::Urgent : WorkerThreads::Priority::Ahead;
+    WorkerThreads::TicketPtr job =
         m_workers.run(priority, [mailbox = m_mailbox, path = request.path, length = request.length, options,
                                  role, ticket, this] {
             auto outcome = std::make_shared<Preparation>(
@@ -301,7 +301,7 @@ void SpliceEngine::seek(double seconds) {
     m_seekTo = to;
     m_seekFromOutFrame = m_splicer->producedFrames();
     if (m_splicer->seek(frame)) {
-        m_workers.run(DecoderWorkers::Priority::Urgent,
+        m_workers.run(WorkerThreads::Priority::Urgent,
                       [sound = m_heard.prepared->sound, frame] { sound->seekDecoder(frame); });
     }
 }

@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "core/audition/mediaengine.h"
-#include "decoderworkers.h"
+#include "engine/workerthreads.h"
 #include "introprepare.h"
 #include "splicer.h"
 
@@ -65,7 +65,7 @@ private:
     // A decoding under way: its ticket, and its worker job.
     struct Opening {
         quint64 ticket = 0;
-        DecoderWorkers::TicketPtr job;
+        WorkerThreads::TicketPtr job;
     };
     enum class Role { Start, Follower };
 
@@ -84,7 +84,7 @@ private:
 
     std::shared_ptr<Mailbox> m_mailbox;
     std::shared_ptr<Splicer> m_splicer;
-    DecoderWorkers m_workers;
+    WorkerThreads m_workers;
     std::unique_ptr<Output> m_output;
     IntroOptions m_options;
     double m_volume = 1.0;

@@ -1,23 +1,23 @@
-#include "decoderworkers.h"
+#include "workerthreads.h"
 
 #include <chrono>
 #include <thread>
 
-namespace Brindlecue::Splice {
+namespace Brindlecue {
 
 namespace {
 // How long going away waits for the jobs under way.
 constexpr auto FinishLimit = std::chrono::milliseconds(1500);
 } // namespace
 
-class DecoderWorkers::Ticket {
+class WorkerThreads::Ticket {
 public:
     bool running = false;
     bool finished = false;
     bool abandoned = false;
 };
 
-struct DecoderWorkers::Shared {
+struct WorkerThreads::Shared {
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
@@ -29,14 +29,14 @@ struct DecoderWorkers::Shared {
     bool closing = false;
 };
 
-DecoderWorkers::DecoderWorkers(int threads)
+WorkerThreads::WorkerThreads(int threads)
     : m_shared(std::make_shared<Shared>()) {
     for (int i = 0; i < threads; ++i) {
         addThread();
     }
 }
 
-DecoderWorkers::~DecoderWorkers() {
+WorkerThreads::~WorkerThreads() {
     std::unique_lock lock(m_shared->mutex);
     m_shared->closing = true;
     // Jobs not begun are dropped here (a decoder they hold comes down with them).
@@ -48,7 +48,7 @@ DecoderWorkers::~DecoderWorkers() {
     // A thread still stuck in a job keeps what it shares with us; it ends when the job does.
 }
 
-void DecoderWorkers::addThread() {
+void WorkerThreads::addThread() {
     {
         const std::lock_guard lock(m_shared->mutex);
         ++m_shared->threads;
@@ -56,7 +56,7 @@ void DecoderWorkers::addThread() {
     std::thread([shared = m_shared] { work(shared); }).detach();
 }
 
-void DecoderWorkers::work(const std::shared_ptr<Shared>& shared) {
+void WorkerThreads::work(const std::shared_ptr<Shared>& shared) {
     std::unique_lock lock(shared->mutex);
     while (true) {
         shared->wake.wait(
@@ -82,7 +82,7 @@ void DecoderWorkers::work(const std::shared_ptr<Shared>& shared) {
     shared->idle.notify_all();
 }
 
-DecoderWorkers::TicketPtr DecoderWorkers::run(Priority priority, Job job) {
+WorkerThreads::TicketPtr WorkerThreads::run(Priority priority, Job job) {
     auto ticket = std::make_shared<Ticket>();
     const std::lock_guard lock(m_shared->mutex);
     (priority == Priority::Urgent ? m_shared->urgent : m_shared->ahead).emplace_back(ticket, std::move(job));
@@ -90,7 +90,7 @@ DecoderWorkers::TicketPtr DecoderWorkers::run(Priority priority, Job job) {
     return ticket;
 }
 
-void DecoderWorkers::abandon(const TicketPtr& ticket) {
+void WorkerThreads::abandon(const TicketPtr& ticket) {
     if (!ticket) {
         return;
     }
@@ -108,4 +108,4 @@ void DecoderWorkers::abandon(const TicketPtr& ticket) {
     }
 }
 
-} // namespace Brindlecue::Splice
+} // namespace Brindlecue
