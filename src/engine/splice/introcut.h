@@ -18,6 +18,9 @@ namespace Brindlecue::Splice {
 inline constexpr int OutputRate = 44100;
 inline constexpr int Channels = 2;
 
+// An intro never ends before this much of it has sounded (seconds).
+inline constexpr double ShortestIntro = 0.1;
+
 // Frames at OutputRate for `seconds`, to the nearest frame.
 qint64 framesFor(double seconds);
 double secondsFor(double frames);

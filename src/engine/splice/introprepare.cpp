@@ -10,8 +10,6 @@ namespace Brindlecue::Splice {
 
 namespace {
 
-// An intro never ends before this much of it has sounded.
-constexpr double ShortestIntro = 0.1;
 // How far into a file the music is looked for; a file silent for longer plays from its start.
 constexpr double LongestSilence = 32.0;
 // The first look for the music covers this much; each next one twice as much.

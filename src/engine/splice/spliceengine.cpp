@@ -15,8 +15,6 @@ namespace {
 
 // Two cores are the rule: one decodes the intro asked for now while the other works ahead.
 constexpr int DecoderThreads = 2;
-// An intro never ends before this much of it has sounded.
-constexpr double ShortestIntro = 0.1;
 
 // A decoder no longer wanted comes down on a thread of its own: going to NULL can hang on a
 // stalled source, and whoever let go of it (the output's streaming thread, say) goes on.
