@@ -554,9 +554,10 @@ void Audition::showStatus() {
     // What the file says it is (artist and title), else its name.
     QString name = QFileInfo(heardPath()).fileName();
     if (m_services.tags != nullptr) {
-        if (const auto tags = m_services.tags->tags(heardPath());
-            tags && !TagCache::heading(*tags).isEmpty()) {
-            name = TagCache::heading(*tags);
+        if (const auto tags = m_services.tags->tags(heardPath())) {
+            if (const QString heading = TagCache::heading(*tags); !heading.isEmpty()) {
+                name = heading;
+            }
         }
     }
     m_services.messenger.status(IntroStatus::text(name, list.selectedPosition(), list.count(),
