@@ -171,11 +171,6 @@ private slots:
                                      QStringLiteral("--name"), QStringLiteral("brindlecue-focus")});
         QVERIFY(search.finished && !search.output.isEmpty());
         m_xtermWindow = search.output.section(QLatin1Char('\n'), 0, 0);
-        // The first key xdotool types reaches this process with the X server's word of a new
-        // keyboard, on which the program releases and takes again all its hot keys: a hot key
-        // pressed then is lost now and again (a fault of the program, which should keep the
-        // grabs of keys that did not move). A key typed before any program runs meets it here.
-        QVERIFY(type({QStringLiteral("shift")}));
     }
     void cleanupTestCase() {
         m_xterm.kill();

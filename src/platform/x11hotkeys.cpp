@@ -110,10 +110,11 @@ uint16_t X11HotKeys::numLockMask() const {
 }
 
 bool X11HotKeys::doRegister(quint32 identifier, const QKeySequence& combination) {
-    if (!grab(identifier, combination)) {
+    Registered entry{identifier, combination, 0, 0, {}};
+    if (!grab(entry)) {
         return false;
     }
-    m_registered.emplace_back(identifier, combination);
+    m_registered.push_back(std::move(entry));
     return true;
 }
 
@@ -134,24 +135,41 @@ bool X11HotKeys::isKeyboardMappingChange(const void* message) const {
 
 void X11HotKeys::grabAgain() {
     m_grabAgainPending = false;
-    m_grabs.clear(); // released on the keys that carried the letters until now
-    m_identifiers.clear();
-    m_held.clear();
-    m_numLock = numLockMask();
-    for (const auto& [identifier, combination] : m_registered) {
-        grab(identifier, combination);
+    const uint16_t numLock = numLockMask();
+    const bool locksMoved = numLock != m_numLock;
+    m_numLock = numLock;
+    // First let go of every combination whose key moved (so that one can take a key another
+    // leaves), then take them on their new keys.
+    std::vector<Registered*> moved;
+    for (Registered& entry : m_registered) {
+        if (!locksMoved && !entry.grabs.empty() && keycodeOf(entry.combination) == entry.keycode) {
+            continue;
+        }
+        m_identifiers.remove(key(entry.keycode, entry.modifiers));
+        m_held.remove(entry.keycode);
+        entry.grabs.clear();
+        moved.push_back(&entry);
+    }
+    for (Registered* entry : moved) {
+        grab(*entry);
     }
 }
 
-bool X11HotKeys::grab(quint32 identifier, const QKeySequence& combination) {
-    const QKeyCombination keys = combination[0];
-    const int letter = keys.key();
-    if (m_connection == nullptr || letter < Qt::Key_A || letter > Qt::Key_Z) {
+uint8_t X11HotKeys::keycodeOf(const QKeySequence& combination) const {
+    const int letter = combination[0].key();
+    if (letter < Qt::Key_A || letter > Qt::Key_Z) {
+        return 0;
+    }
+    return keycodeOf(static_cast<uint32_t>(letter - Qt::Key_A + 'a'));
+}
+
+bool X11HotKeys::grab(Registered& entry) {
+    if (m_connection == nullptr) {
         return false;
     }
-    const uint8_t keycode = keycodeOf(static_cast<uint32_t>(letter - Qt::Key_A + 'a'));
-    const uint16_t modifiers = xModifiers(keys.keyboardModifiers());
-    if (keycode == 0) {
+    entry.keycode = keycodeOf(entry.combination);
+    entry.modifiers = xModifiers(entry.combination[0].keyboardModifiers());
+    if (entry.keycode == 0) {
         return false;
     }
     // The combination must also work with CapsLock or NumLock on; it counts as taken when
@@ -159,7 +177,8 @@ bool X11HotKeys::grab(quint32 identifier, const QKeySequence& combination) {
     std::vector<X11KeyGrab> grabs;
     for (const uint16_t locks : {uint16_t{0}, uint16_t{XCB_MOD_MASK_LOCK}, m_numLock,
                                  static_cast<uint16_t>(XCB_MOD_MASK_LOCK | m_numLock)}) {
-        grabs.emplace_back(m_connection, m_root, keycode, static_cast<uint16_t>(modifiers | locks));
+        grabs.emplace_back(m_connection, m_root, entry.keycode,
+                           static_cast<uint16_t>(entry.modifiers | locks));
         if (!grabs.back().ok()) {
             grabs.pop_back();
             if (locks == 0) {
@@ -169,13 +188,11 @@ bool X11HotKeys::grab(quint32 identifier, const QKeySequence& combination) {
     }
     xcb_flush(m_connection);
     if (grabs.empty()) {
-        reportTaken(combination);
+        reportTaken(entry.combination);
         return false;
     }
-    for (X11KeyGrab& grab : grabs) {
-        m_grabs.push_back(std::move(grab));
-    }
-    m_identifiers.insert(key(keycode, modifiers), identifier);
+    entry.grabs = std::move(grabs);
+    m_identifiers.insert(key(entry.keycode, entry.modifiers), entry.identifier);
     return true;
 }
 

@@ -106,15 +106,9 @@ class UserPathCase(unittest.TestCase):
         return self.screen
 
     def wait_for_hot_keys(self):
-        """Waits until the program has taken its global hot keys, as it tells in its output.
-        Then a harmless key is typed: the first key xdotool types reaches the program with the X
-        server's word of a new keyboard, on which the program releases and takes again all its
-        hot keys, and a hot key pressed in that instant is lost (a fault of the program; it says
-        nothing when it has taken them again, so this waits half a second)."""
+        """Waits until the program has taken its global hot keys, as it tells in its output."""
         self.wait_until(lambda: HOT_KEYS_TAKEN.search(self.program.log_text()), 10,
                         "the program to take its global hot keys")
-        screen.press_keys("shift")
-        self.watch(0.5)
 
     def end_run(self):
         """Ends the recording and every program started, whatever state they are in."""
