@@ -78,9 +78,9 @@ private slots:
         QVERIFY(!s.loop->StopLoop);
         // This desktop binds no keys: the status line is told once, no box opens.
         QCOMPARE(status.count(), 1);
-        QCOMPARE(
-            status.first().first().toString(),
-            QStringLiteral("Global hot keys are not available on this desktop; the media keys still work."));
+        QCOMPARE(status.first().first().toString(),
+                 QStringLiteral("Global hot keys are not available on this desktop; the media keys (MPRIS) "
+                                "still steer Brindlecue."));
         QCOMPARE(s.f.prompts.texts(), QStringList());
     }
 

@@ -77,9 +77,9 @@ private slots:
         RemoteControl remote(f.audition(), f.core().options(), f.core().lists(), f.core().commands());
         HotKeyLoop loop(f.core().errorReport(), none, remote);
         loop.Timer1_Timer([] {});
-        QCOMPARE(
-            f.window().StatusLine->toolTip(),
-            QStringLiteral("Global hot keys are not available on this desktop; the media keys still work."));
+        QCOMPARE(f.window().StatusLine->toolTip(),
+                 QStringLiteral("Global hot keys are not available on this desktop; the media keys (MPRIS) "
+                                "still steer Brindlecue."));
         QCOMPARE(f.prompts.texts(), QStringList());
     }
 

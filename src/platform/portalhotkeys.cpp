@@ -217,7 +217,13 @@ void PortalHotKeys::onActivated(const QDBusMessage& message) {
 }
 
 void PortalHotKeys::unavailable() {
-    emit statusMessage(tr("The desktop did not bind the global hot keys; the media keys still work."));
+    // A refused session and a refused binding are one piece of news to the user.
+    if (m_toldUnavailable) {
+        return;
+    }
+    m_toldUnavailable = true;
+    emit statusMessage(
+        tr("The desktop did not bind the global hot keys; the media keys (MPRIS) still steer Brindlecue."));
 }
 
 } // namespace Brindlecue
