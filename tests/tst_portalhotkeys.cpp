@@ -101,6 +101,7 @@ private slots:
         AuditionLog log(f);
         RemoteControl remote(f.audition(), f.core().options(), f.core().lists(), f.core().commands());
         PortalHotKeys keys;
+        QSignalSpy news(&keys, &GlobalHotKeys::statusMessage);
         HotKeyLoop loop(f.core().errorReport(), keys, remote);
         loop.Timer1_Timer([] {});
         QVERIFY(QTest::qWaitFor([&] { return portal.canReadLine(); }, 10000));
@@ -129,6 +130,36 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(log.sequence(), QStringLiteral("a c a"));
         QCOMPARE(f.audition().state(), Audition::State::Playing);
+        QCOMPARE(f.prompts.texts(), QStringList());
+        // Bound as asked: nothing to tell.
+        QCOMPARE(news.count(), 0);
+    }
+
+    // A desktop that takes the shortcuts but binds no keys until the user chooses them in its
+    // settings (KDE Plasma 5.27): the status line says where to choose them, and names the
+    // media keys meanwhile.
+    void aDesktopThatBindsNoKeysYetSaysWhereToChooseThem() {
+        QProcess portal;
+        portal.start(QStringLiteral(PORTAL_STANDIN), {QStringLiteral("--assign-later")});
+        QVERIFY(portal.waitForStarted());
+        const auto stopPortal = qScopeGuard([&] {
+            portal.kill();
+            portal.waitForFinished(5000);
+        });
+        QVERIFY(QTest::qWaitFor(
+            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(Portal).value(); },
+            10000));
+
+        ProgramFixture f;
+        QVERIFY(startProgram(f));
+        RemoteControl remote(f.audition(), f.core().options(), f.core().lists(), f.core().commands());
+        PortalHotKeys keys;
+        QObject::connect(&keys, &GlobalHotKeys::statusMessage, &f.core().messenger(), &Messenger::status);
+        HotKeyLoop loop(f.core().errorReport(), keys, remote);
+        loop.Timer1_Timer([] {});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.window().StatusLine->toolTip().contains(QLatin1String("shortcut settings")), 10000);
+        QVERIFY(f.window().StatusLine->toolTip().contains(QLatin1String("media keys (MPRIS)")));
         QCOMPARE(f.prompts.texts(), QStringList());
     }
 };
