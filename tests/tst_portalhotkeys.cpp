@@ -11,7 +11,6 @@
 #include <QDBusMessage>
 #include <QLabel>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +33,27 @@ const QString Portal = QStringLiteral("org.freedesktop.portal.Desktop");
 
 // Asks the stand-in portal to send Activated for `shortcut`: as the portal ("Activate") or
 // from a connection that is not the portal ("ActivateAsStranger").
+// The portal stand-in on the test's session bus, for as long as this lives.
+struct RunningPortal {
+    explicit RunningPortal(const QStringList& arguments = {}) {
+        process.start(QStringLiteral(PORTAL_STANDIN), arguments);
+    }
+    ~RunningPortal() {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    // Started, and its name taken on the bus.
+    bool up() {
+        return process.waitForStarted() &&
+               QTest::qWaitFor(
+                   [] {
+                       return QDBusConnection::sessionBus().interface()->isServiceRegistered(Portal).value();
+                   },
+                   10000);
+    }
+    QProcess process;
+};
+
 bool activate(const char* how, const QString& shortcut) {
     QDBusMessage call =
         QDBusMessage::createMethodCall(Portal, QStringLiteral("/org/freedesktop/portal/desktop"),
@@ -84,16 +104,8 @@ private slots:
     }
 
     void bindsTheFiveAndRunsActivatedShortcuts() {
-        QProcess portal;
-        portal.start(QStringLiteral(PORTAL_STANDIN), {});
-        QVERIFY(portal.waitForStarted());
-        const auto stopPortal = qScopeGuard([&] {
-            portal.kill();
-            portal.waitForFinished(5000);
-        });
-        QVERIFY(QTest::qWaitFor(
-            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(Portal).value(); },
-            10000));
+        RunningPortal portal;
+        QVERIFY(portal.up());
         QVERIFY(PortalHotKeys::isAvailable());
 
         ProgramFixture f;
@@ -104,8 +116,8 @@ private slots:
         QSignalSpy news(&keys, &GlobalHotKeys::statusMessage);
         HotKeyLoop loop(f.core().errorReport(), keys, remote);
         loop.Timer1_Timer([] {});
-        QVERIFY(QTest::qWaitFor([&] { return portal.canReadLine(); }, 10000));
-        const QString bind = QString::fromUtf8(portal.readLine()).trimmed();
+        QVERIFY(QTest::qWaitFor([&] { return portal.process.canReadLine(); }, 10000));
+        const QString bind = QString::fromUtf8(portal.process.readLine()).trimmed();
         QVERIFY(keys.sessionHandle().startsWith(QLatin1String("/org/freedesktop/portal/desktop/session/")));
         QCOMPARE(bind, QStringLiteral(
                            "bind %1 A00F1=CTRL+SHIFT+b/Next MP3, A00F2=CTRL+SHIFT+v/Start or Stop Playing, "
@@ -139,16 +151,8 @@ private slots:
     // settings (KDE Plasma 5.27): the status line says where to choose them, and names the
     // media keys meanwhile.
     void aDesktopThatBindsNoKeysYetSaysWhereToChooseThem() {
-        QProcess portal;
-        portal.start(QStringLiteral(PORTAL_STANDIN), {QStringLiteral("--assign-later")});
-        QVERIFY(portal.waitForStarted());
-        const auto stopPortal = qScopeGuard([&] {
-            portal.kill();
-            portal.waitForFinished(5000);
-        });
-        QVERIFY(QTest::qWaitFor(
-            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(Portal).value(); },
-            10000));
+        RunningPortal portal({QStringLiteral("--assign-later")});
+        QVERIFY(portal.up());
 
         ProgramFixture f;
         QVERIFY(startProgram(f));
