@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +61,50 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("Exec=brindlecue %U")));
         QVERIFY(lines.contains(QStringLiteral("MimeType=audio/mpeg;inode/directory;")));
         QVERIFY(lines.contains(QStringLiteral("Icon=") + QLatin1String(InstallLayout::DesktopFileName)));
+
+        // What software centres show: valid AppStream metainfo that names this desktop file.
+        const QString metainfo =
+            prefix.filePath(QStringLiteral("share/metainfo/org.brindlecue.Brindlecue.metainfo.xml"));
+        QVERIFY2(QFile::exists(metainfo), qPrintable(metainfo));
+        QCOMPARE(run(QStringLiteral("appstreamcli"),
+                     {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo}),
+                 0);
+        QFile component(metainfo);
+        QVERIFY(component.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString xml = QString::fromUtf8(component.readAll());
+        QVERIFY(xml.contains(QStringLiteral("<launchable type=\"desktop-id\">%1.desktop</launchable>")
+                                 .arg(QLatin1String(InstallLayout::DesktopFileName))));
+        QVERIFY2(!xml.contains(QLatin1Char('@')), "a placeholder was left unfilled");
+
+        // The manual page reads without a warning of the formatter.
+        const QString manual = prefix.filePath(QStringLiteral("share/man/man1/brindlecue.1.gz"));
+        QVERIFY2(QFile::exists(manual), qPrintable(manual));
+        QProcess man;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+        man.setProcessEnvironment(environment);
+        man.start(QStringLiteral("man"), {QStringLiteral("--warnings"), QStringLiteral("-l"), manual});
+        QVERIFY2(man.waitForFinished(30000), "man is not installed (scripts/install-deps installs it)");
+        const QString warnings = QString::fromUtf8(man.readAllStandardError());
+        const QString page = QString::fromUtf8(man.readAllStandardOutput());
+        QVERIFY2(man.exitCode() == 0 && warnings.isEmpty(), qPrintable(warnings));
+        for (const char* section :
+             {"SYNOPSIS", "HOT KEYS", "FILES", "ENVIRONMENT", "BRINDLECUE_AUDIO_SINK"}) {
+            QVERIFY2(page.contains(QLatin1String(section)), section);
+        }
+        QVERIFY2(!page.contains(QLatin1Char('@')), "a placeholder was left unfilled");
+    }
+
+private:
+    static int run(const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(program, arguments);
+        if (!process.waitForFinished(30000)) {
+            qWarning("%s did not run (scripts/install-deps installs it)", qPrintable(program));
+            return -1;
+        }
+        return process.exitCode();
     }
 };
 

@@ -12,7 +12,6 @@
 #include <QDBusMessage>
 #include <QLabel>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +37,27 @@ bool activate(const char* how, const QString& shortcut) {
     call << shortcut;
     return QDBusConnection::sessionBus().call(call, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
 }
+
+// The portal stand-in on the test's session bus, for as long as this lives.
+struct RunningPortal {
+    explicit RunningPortal(const QStringList& arguments = {}) {
+        process.start(QStringLiteral(PORTAL_STANDIN), arguments);
+    }
+    ~RunningPortal() {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    // Started, and its name taken on the bus.
+    bool up() {
+        return process.waitForStarted() &&
+               QTest::qWaitFor(
+                   [] {
+                       return QDBusConnection::sessionBus().interface()->isServiceRegistered(Portal).value();
+                   },
+                   10000);
+    }
+    QProcess process;
+};
 
 } // namespace
 
@@ -80,7 +100,8 @@ private slots:
         QStringList said;
         QVERIFY(startProgram(f, said));
         const QString none =
-            QStringLiteral("Global hot keys are not available on this desktop; the media keys still work.");
+            QStringLiteral("Global hot keys are not available on this desktop; the media keys (MPRIS) "
+                           "still steer Brindlecue.");
         // The hot keys are taken by the start step, 10 ms after start-up, all at once.
         QVERIFY2(waitFor([&] { return said.contains(none); }, 10000),
                  qPrintable(said.join(QLatin1Char('|'))));
@@ -90,16 +111,8 @@ private slots:
     }
 
     void bindsTheFiveAndRunsActivatedShortcuts() {
-        QProcess portal;
-        portal.start(QStringLiteral(PORTAL_STANDIN), {});
-        QVERIFY(portal.waitForStarted());
-        const auto stopPortal = qScopeGuard([&] {
-            portal.kill();
-            portal.waitForFinished(5000);
-        });
-        QVERIFY(QTest::qWaitFor(
-            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(Portal).value(); },
-            10000));
+        RunningPortal portal;
+        QVERIFY(portal.up());
         QVERIFY(PortalHotKeys::isAvailable());
 
         ProgramFixture f;
@@ -108,8 +121,8 @@ private slots:
         AuditionLog log(f);
         auto* keys = f.core().findChild<PortalHotKeys*>();
         QVERIFY(keys != nullptr);
-        QVERIFY(QTest::qWaitFor([&] { return portal.canReadLine(); }, 10000));
-        const QString bind = QString::fromUtf8(portal.readLine()).trimmed();
+        QVERIFY(QTest::qWaitFor([&] { return portal.process.canReadLine(); }, 10000));
+        const QString bind = QString::fromUtf8(portal.process.readLine()).trimmed();
         QVERIFY(keys->sessionHandle().startsWith(QLatin1String("/org/freedesktop/portal/desktop/session/")));
         QCOMPARE(bind, QStringLiteral(
                            "bind %1 A00F1=CTRL+SHIFT+b/Next MP3, A00F2=CTRL+SHIFT+v/Start or Stop Playing, "
@@ -136,7 +149,27 @@ private slots:
         QCOMPARE(log.sequence(), QStringLiteral("a c a"));
         QCOMPARE(f.audition().state(), Audition::State::Playing);
         QCOMPARE(f.prompts.texts(), QStringList());
+        // Bound as asked: nothing to tell.
         QVERIFY(!said.join(QLatin1Char('|')).contains(QLatin1String("not available")));
+        QVERIFY(!said.join(QLatin1Char('|')).contains(QLatin1String("shortcut settings")));
+    }
+
+    // A desktop that takes the shortcuts but binds no keys until the user chooses them in its
+    // settings (KDE Plasma 5.27): the status line says where to choose them, and names the
+    // media keys meanwhile.
+    void aDesktopThatBindsNoKeysYetSaysWhereToChooseThem() {
+        RunningPortal portal({QStringLiteral("--assign-later")});
+        QVERIFY(portal.up());
+
+        ProgramFixture f;
+        QStringList said;
+        QVERIFY(startProgram(f, said));
+        QVERIFY2(
+            waitFor([&] { return said.join(QLatin1Char('|')).contains(QLatin1String("shortcut settings")); },
+                    10000),
+            qPrintable(said.join(QLatin1Char('|'))));
+        QVERIFY(said.join(QLatin1Char('|')).contains(QLatin1String("media keys (MPRIS)")));
+        QCOMPARE(f.prompts.texts(), QStringList());
     }
 };
 

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <string_view>
+
 namespace Brindlecue {
 
 QString CommandLine::localPath(const QString& argument) {
@@ -23,6 +25,20 @@ QString CommandLine::localPath(const QString& argument) {
         return {};
     }
     return QDir::cleanPath(QDir::current().absoluteFilePath(argument));
+}
+
+bool CommandLine::asksOnlyForText(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--") {
+            return false; // what follows are paths
+        }
+        if (argument == "-h" || argument == "-?" || argument == "--help" || argument == "--help-all" ||
+            argument == "-v" || argument == "--version") {
+            return true;
+        }
+    }
+    return false;
 }
 
 CommandLine CommandLine::parse(const QCoreApplication& application) {

@@ -18,6 +18,9 @@ struct CommandLine {
 
     // Parses the application's arguments; ends the program for --help, --version and an unknown option.
     static CommandLine parse(const QCoreApplication& application);
+    // Whether the raw arguments ask only for text (--help, --version): those are answered
+    // without a window, so they work with no display (a terminal, ssh, a package's checks).
+    static bool asksOnlyForText(int argc, const char* const* argv);
     // One argument as an absolute local path; empty when it names no local file.
     static QString localPath(const QString& argument);
 };

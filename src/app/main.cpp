@@ -19,6 +19,14 @@
 using namespace Brindlecue;
 
 int main(int argc, char* argv[]) {
+    if (CommandLine::asksOnlyForText(argc, argv)) {
+        // No window, so no display is needed: answered and ended by the parser.
+        QCoreApplication text(argc, argv);
+        QCoreApplication::setApplicationName(QLatin1String(ProductName));
+        QCoreApplication::setApplicationVersion(QStringLiteral(BRINDLECUE_VERSION));
+        CommandLine::parse(text);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(ProductName));
     QApplication::setApplicationDisplayName(applicationTitle(QLatin1String(ProductName)));

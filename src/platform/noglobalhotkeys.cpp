@@ -5,8 +5,8 @@ namespace Brindlecue {
 bool NoGlobalHotKeys::doRegister(quint32, const QKeySequence&) {
     if (!m_told) {
         m_told = true;
-        emit statusMessage(
-            tr("Global hot keys are not available on this desktop; the media keys still work."));
+        emit statusMessage(tr("Global hot keys are not available on this desktop; the media keys (MPRIS) "
+                              "still steer Brindlecue."));
     }
     return false;
 }

@@ -200,6 +200,24 @@ void PortalHotKeys::onBindResponse(uint response, const QVariantMap& results) {
                                              SLOT(onBindResponse(uint, QVariantMap)));
     if (response != 0) {
         unavailable();
+        return;
+    }
+    // The portal answers with the shortcuts as bound. Some desktops (KDE Plasma 5.27) bind none
+    // at first and send the user to their shortcut settings instead: say so, or the keys would
+    // seem broken.
+    const auto answered = results.constFind(QStringLiteral("shortcuts"));
+    if (answered == results.cend()) {
+        return;
+    }
+    const auto shortcuts = qdbus_cast<QList<PortalShortcut>>(answered.value());
+    const bool anyBound =
+        std::any_of(shortcuts.cbegin(), shortcuts.cend(), [](const PortalShortcut& shortcut) {
+            return !shortcut.properties.value(QStringLiteral("trigger_description")).toString().isEmpty();
+        });
+    if (!anyBound) {
+        emit statusMessage(
+            tr("The desktop has not given Brindlecue its global hot keys yet: choose them in its "
+               "keyboard shortcut settings. The media keys (MPRIS) steer Brindlecue meanwhile."));
     }
 }
 
@@ -217,7 +235,13 @@ void PortalHotKeys::onActivated(const QDBusMessage& message) {
 }
 
 void PortalHotKeys::unavailable() {
-    emit statusMessage(tr("The desktop did not bind the global hot keys; the media keys still work."));
+    // A refused session and a refused binding are one piece of news to the user.
+    if (m_toldUnavailable) {
+        return;
+    }
+    m_toldUnavailable = true;
+    emit statusMessage(
+        tr("The desktop did not bind the global hot keys; the media keys (MPRIS) still steer Brindlecue."));
 }
 
 } // namespace Brindlecue

@@ -46,6 +46,7 @@ private:
     QString m_requestPath;
     bool m_sessionRequested = false;
     bool m_bindPending = false;
+    bool m_toldUnavailable = false;
     int m_tokens = 0;
 };
 

@@ -3,18 +3,41 @@
 // portal does (a request object whose Response signal carries the results), prints each bind
 // as a line on standard output, and on request sends Activated: from the portal's own
 // connection (Activate) or from another connection that does not own the portal's name
-// (ActivateAsStranger).
+// (ActivateAsStranger). It answers a bind with the shortcuts bound to their preferred
+// triggers; with --assign-later it binds none and answers with an empty list, as a desktop
+// does that leaves the choice of keys to its shortcut settings (KDE Plasma 5.27).
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QTextStream>
 
 #include <cstdio>
+
+struct Shortcut {
+    QString id;
+    QVariantMap properties;
+};
+Q_DECLARE_METATYPE(Shortcut)
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut) {
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut) {
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
 
 namespace {
 
@@ -29,6 +52,9 @@ QString senderElement(const QString& sender) {
 
 class StandIn : public QDBusVirtualObject {
 public:
+    explicit StandIn(bool assignLater)
+        : m_assignLater(assignLater) {}
+
     QString introspect(const QString&) const override { return {}; }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
@@ -44,6 +70,7 @@ public:
         } else if (member == QLatin1String("BindShortcuts")) {
             const QDBusArgument shortcuts = message.arguments().at(1).value<QDBusArgument>();
             QStringList bound;
+            QList<Shortcut> answered;
             shortcuts.beginArray();
             while (!shortcuts.atEnd()) {
                 QString id;
@@ -51,14 +78,22 @@ public:
                 shortcuts.beginStructure();
                 shortcuts >> id >> properties;
                 shortcuts.endStructure();
-                bound << id + QLatin1Char('=') +
-                             properties.value(QStringLiteral("preferred_trigger")).toString() +
-                             QLatin1Char('/') + properties.value(QStringLiteral("description")).toString();
+                const QString trigger = properties.value(QStringLiteral("preferred_trigger")).toString();
+                bound << id + QLatin1Char('=') + trigger + QLatin1Char('/') +
+                             properties.value(QStringLiteral("description")).toString();
+                answered.append(
+                    {id,
+                     {{QStringLiteral("description"), properties.value(QStringLiteral("description"))},
+                      {QStringLiteral("trigger_description"), trigger}}});
             }
             shortcuts.endArray();
             const QString session = message.arguments().at(0).value<QDBusObjectPath>().path();
             print(QStringLiteral("bind %1 %2").arg(session, bound.join(QStringLiteral(", "))));
-            respond(bus, message, qdbus_cast<QVariantMap>(message.arguments().at(3)), {});
+            if (m_assignLater) {
+                answered.clear();
+            }
+            respond(bus, message, qdbus_cast<QVariantMap>(message.arguments().at(3)),
+                    {{QStringLiteral("shortcuts"), QVariant::fromValue(answered)}});
         } else if (member == QLatin1String("Activate") || member == QLatin1String("ActivateAsStranger")) {
             QDBusMessage activated =
                 QDBusMessage::createSignal(PortalPath, ShortcutsInterface, QStringLiteral("Activated"));
@@ -94,14 +129,17 @@ private:
     }
 
     QString m_session;
+    bool m_assignLater = false;
 };
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    qDBusRegisterMetaType<Shortcut>();
+    qDBusRegisterMetaType<QList<Shortcut>>();
     QDBusConnection bus = QDBusConnection::sessionBus();
-    StandIn standIn;
+    StandIn standIn(QCoreApplication::arguments().contains(QStringLiteral("--assign-later")));
     if (!bus.registerVirtualObject(PortalPath, &standIn) ||
         !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {
         return 1;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTest>
 
@@ -52,6 +53,11 @@ inline bool makeTone(const QString& path, double seconds, int frequency,
     }
     arguments << lameOptions << QStringLiteral("-") << path;
     QProcess lame;
+    // lame reads the tags on its command line in the locale's encoding: with no locale set
+    // (as on a fresh server or in a container) it would cut them at the first non-ASCII letter.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    lame.setProcessEnvironment(environment);
     lame.start(QStringLiteral("lame"), arguments);
     if (!lame.waitForStarted()) {
         qWarning("lame is not installed (scripts/install-deps installs it)");

@@ -12,7 +12,9 @@ def program_environment(changes=None):
     """The environment the desktop starts the program with, with `changes` made to it."""
     env = dict(os.environ)
     env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    env["QT_QPA_PLATFORM"] = "xcb"
+    # The private desktop's own kind: a Wayland compositor with no X server beside it, or X.
+    wayland = os.environ.get("WAYLAND_DISPLAY") and not os.environ.get("DISPLAY")
+    env["QT_QPA_PLATFORM"] = "wayland" if wayland else "xcb"
     # What the global hot keys did, in the program's output (usercase waits for it).
     env["QT_LOGGING_RULES"] = "brindlecue.hotkeys.debug=true"
     env.pop("BRINDLECUE_AUDIO_SINK", None)  # the desktop's default output: the recorded null sink

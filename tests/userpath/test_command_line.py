@@ -32,12 +32,15 @@ class CommandLine(usercase.UserPathCase):
         return installed
 
     def test_help_version_start_and_open_with(self):
-        with self.subTest("--help and --version"):
+        with self.subTest("--help and --version, also in a terminal with no display (over ssh, a package's checks)"):
+            no_display = {"DISPLAY": None, "WAYLAND_DISPLAY": None, "QT_QPA_PLATFORM": None}
             for option, answer in (("--help", r"--start"), ("--version", r"\d+\.\d+")):
-                code, output = self.start_to_end([option], timeout=15)
-                print(f"  {option}: exit code {code}; {output.strip()[:200]!r}", flush=True)
-                self.assertEqual(code, 0, f"brindlecue {option} did not answer and end with 0 (exit code {code})")
-                self.assertRegex(output, answer, f"brindlecue {option} did not answer as expected")
+                for environment in (None, no_display):
+                    code, output = self.start_to_end([option], timeout=15, environment=environment)
+                    where = "with a display" if environment is None else "with no display"
+                    print(f"  {option} {where}: exit code {code}; {output.strip()[:200]!r}", flush=True)
+                    self.assertEqual(code, 0, f"brindlecue {option} {where} did not answer and end with 0 (exit code {code})")
+                    self.assertRegex(output, answer, f"brindlecue {option} {where} did not answer as expected")
 
         pieces = tones.make_tones(self.work, ["one", "two", "three", "four"], 5)
         one, two, three, four = pieces

@@ -4,8 +4,6 @@ lists show more rows than at the designed size; and at 200 % scale on a 1280 x 1
 the window lies within the screen. A picture of the window at 200 % is kept (its path is
 printed)."""
 
-import os
-import pathlib
 import shutil
 
 import screen
@@ -24,14 +22,6 @@ def visible_rows(entry_list):
         if row_height > 0 and y <= row_y + row_height // 2 < y + height:
             count += 1
     return count
-
-
-def artefacts_folder():
-    """Where pictures the tests take are kept after the run: BRINDLECUE_USERPATH_ARTEFACTS, else
-    "userpath-artefacts" in the folder the test runs in (ctest's folder of the tests)."""
-    folder = pathlib.Path(os.environ.get("BRINDLECUE_USERPATH_ARTEFACTS") or pathlib.Path.cwd() / "userpath-artefacts")
-    folder.mkdir(parents=True, exist_ok=True)
-    return folder
 
 
 class WindowSize(usercase.UserPathCase):
@@ -65,7 +55,7 @@ class WindowSize(usercase.UserPathCase):
             screen_width, screen_height = screen.screen_size()
             picture = self.logs / "window-at-200-percent.png"
             screen.screenshot(picture)
-            kept = artefacts_folder() / picture.name
+            kept = usercase.artefacts_folder() / picture.name
             shutil.copyfile(picture, kept)
             print(f"  at 200 %: the window is {width}x{height} at ({x}, {y}) on a {screen_width}x{screen_height} "
                   f"screen; picture: {kept}", flush=True)

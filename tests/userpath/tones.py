@@ -1,6 +1,7 @@
 """Test pieces: MP3 files that each hold a sine of a frequency of their own, made with lame,
 so that a recording of the audition tells which file sounded when."""
 
+import os
 import pathlib
 import subprocess
 
@@ -26,14 +27,16 @@ class Tone:
         return f"{self.name} ({self.frequency} Hz)"
 
 
-def make_tone(path, seconds, frequency):
-    """Writes `seconds` of a `frequency` Hz sine, mono 44.1 kHz, as an MP3 file at `path`."""
+def make_tone(path, seconds, frequency, tags=()):
+    """Writes `seconds` of a `frequency` Hz sine, mono 44.1 kHz, as an MP3 file at `path`;
+    `tags` go to lame as they are ("--ta", "Artist", "--tt", "Title", ...)."""
     t = np.arange(int(seconds * RATE)) / RATE
     pcm = (AMPLITUDE * np.sin(2 * np.pi * frequency * t)).astype("<i2").tobytes()
+    # lame reads tags in the locale's encoding; with no locale set it would cut them short.
     subprocess.run(
         ["lame", "--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed", "--little-endian",
-         "-m", "m", "-b", "128", "-", str(path)],
-        input=pcm, capture_output=True, check=True)
+         "-m", "m", "-b", "128", *tags, "-", os.fsencode(path)],
+        input=pcm, capture_output=True, check=True, env={**os.environ, "LC_ALL": "C.UTF-8"})
 
 
 def make_tones(folder, names, seconds, first=0):

@@ -42,6 +42,14 @@ LAUNCH_TIMEOUT = 60
 HOT_KEYS_TAKEN = re.compile(r'"Undo" .*registered:')
 
 
+def artefacts_folder():
+    """Where pictures the tests take are kept after the run: BRINDLECUE_USERPATH_ARTEFACTS, else
+    "userpath-artefacts" in the folder the test runs in (ctest's folder of the tests)."""
+    folder = pathlib.Path(os.environ.get("BRINDLECUE_USERPATH_ARTEFACTS") or pathlib.Path.cwd() / "userpath-artefacts")
+    folder.mkdir(parents=True, exist_ok=True)
+    return folder
+
+
 class UnexpectedBox(AssertionError):
     pass
 
