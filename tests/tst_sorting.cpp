@@ -474,7 +474,8 @@ private slots:
         QVERIFY(!makeFiles({"x"}).isEmpty());
         const QString album = at(QStringLiteral("music"));
         const QString mp3 = album + QStringLiteral("/x.mp3");
-        const QString flac = album + QStringLiteral("/y.flac");
+        // Its name comes before the MP3's: the lists go by name, whatever the type.
+        const QString flac = album + QStringLiteral("/w.flac");
         QProcess sox;
         sox.start(QStringLiteral("sox"),
                   {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
@@ -506,19 +507,19 @@ private slots:
         QCOMPARE(types->text(), QStringLiteral("mp3;flac"));
         QVERIFY(!problem->isVisible());
         QCOMPARE(f.stored(PreferenceKeys::FileTypes), QStringLiteral("mp3;flac"));
-        QVERIFY(waitFor([&] { return f.playList().entries() == QStringList{mp3, flac}; }, 10000));
+        QVERIFY(waitFor([&] { return f.playList().entries() == QStringList{flac, mp3}; }, 10000));
         options->close();
 
         f.prompts.folderAnswers.enqueue(album);
         ProgramFixture::click(f.window().PushButton2);
         QVERIFY(waitFor([&] { return f.files().count() == 2; }, 10000));
-        QCOMPARE(f.files().entries(), (QStringList{mp3, flac}));
+        QCOMPARE(f.files().entries(), (QStringList{flac, mp3}));
         ProgramFixture::click(f.window().PushButton5);
         QCOMPARE(f.prompts.fileDialogs.size(), 1);
         QCOMPARE(f.prompts.fileDialogs[0][2], QStringLiteral("Audio Files (*.mp3 *.flac)"));
 
-        ProgramFixture::clickEntry(f.window().ListView1, 2);
-        QVERIFY(waitFor([&] { return f.heard() == QLatin1String("y.flac") && f.player().Position() > 0.5; },
+        ProgramFixture::clickEntry(f.window().ListView1, 1);
+        QVERIFY(waitFor([&] { return f.heard() == QLatin1String("w.flac") && f.player().Position() > 0.5; },
                         10000));
         QCOMPARE(f.prompts.texts(), QStringList());
     }
