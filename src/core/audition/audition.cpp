@@ -190,26 +190,52 @@ void Audition::fileListClicked(qsizetype position) {
     if (files.isEmpty() || position < 1 || position > files.count()) {
         return;
     }
+    const QString clicked = files.text(position);
     m_sequencer.KeepSelection = true;
-    m_sequencer.ClickedPath = files.text(position);
+    m_sequencer.ClickedPath = clicked;
+    // A click on the entry that plays stops it (start/stop); a click on another entry plays that
+    // one, also while something plays or is paused.
+    const QString underWay = m_opening.id != 0 ? m_opening.pick.path : heardPath();
+    if (m_state != State::Stopped && clicked != underWay) {
+        ReportingOperation op = operation(m_services.report, "PushButton1_Click");
+        op.step(108, [&] { runSequencer(false, false, RunReason::Command); });
+        return;
+    }
     PushButton1_Click();
+}
+
+bool Audition::isListed(const QString& path) const {
+    if (m_services.lists.files().find(path) >= 1) {
+        return true;
+    }
+    // Folder entries end with "/".
+    const QStringList& folders = m_services.lists.folders().entries();
+    return std::any_of(folders.begin(), folders.end(),
+                       [&path](const QString& folder) { return path.startsWith(folder); });
 }
 
 Audition::Target Audition::pressTarget(const QString& tooSoon) {
     if (m_deleting || m_opening.id != 0) {
         return {}; // a move is under way, or the next intro is still opening: not meant for it
     }
-    if (heardIntro() != 0) {
+    const QString heard = heardIntro() != 0 ? heardPath() : QString();
+    if (!heard.isEmpty() && m_state == State::Playing) {
         if (m_heardSince.isValid() && m_heardSince.elapsed() < DeleteGuardMs) {
             m_services.messenger.status(tooSoon);
             return {};
         }
-        return {heardPath(), true};
+        return {heard, true};
     }
-    // Nothing was heard: only an entry the user chose in the file list counts.
+    // Nothing sounds: the file-list entry the user chose (since the last intro began), else the
+    // file paused or stopped in, as long as it is still listed. Never a file that has left the
+    // lists and is not sounding.
     const EntryListModel& files = m_services.lists.files();
     if (files.selectedBy() == EntryListModel::SelectedBy::User && files.selectedPosition() >= 1) {
-        return {files.text(files.selectedPosition()), false};
+        const QString chosen = files.text(files.selectedPosition());
+        return {chosen, chosen == heard};
+    }
+    if (!heard.isEmpty() && isListed(heard)) {
+        return {heard, true};
     }
     return {};
 }
@@ -532,7 +558,12 @@ void Audition::GoToItem(const QString& path) {
     EntryListModel& files = m_services.lists.files();
     const qsizetype position = files.find(path);
     if (position < 1) {
-        return; // a file that came from the folder list has no entry in the file list
+        // A file that came from the folder list has no entry in the file list; an entry the user
+        // chose before is no longer the choice a press acts on.
+        if (files.selectedPosition() >= 1) {
+            files.select(files.selectedPosition(), EntryListModel::SelectedBy::Program);
+        }
+        return;
     }
     files.select(position);
     emit showInFileList(position);

@@ -55,9 +55,10 @@ public:
         TagCache* tags = nullptr;
     };
 
-    // The file a Delete or Keep press acts on: the intro heard (not one begun less than
-    // DeleteGuardMs before, nor one still opening); with none heard, the file-list entry the
-    // user chose. Empty when the press acts on nothing.
+    // The file a Delete or Keep press acts on: the intro that sounds (not one begun less than
+    // DeleteGuardMs before, nor one still opening); with none sounding, the file-list entry the
+    // user chose, else the file paused or stopped in while it is still listed. Empty when the
+    // press acts on nothing.
     struct Target {
         QString path;
         bool heard = false;
@@ -88,8 +89,8 @@ public:
     void PushButton6_Click(); // Previous
     void PushButton7_Click(); // Next
     void PushButton8_Click(); // Delete the heard file to the trash
-    // A click on the file list's entry at `position`: that entry plays at the next start, and
-    // the Start/Stop command runs (so a click while playing stops).
+    // A click on the file list's entry at `position`: that entry plays. A click on the entry
+    // that plays runs the Start/Stop command (it stops, and the entry plays at the next start).
     void fileListClicked(qsizetype position);
     // One run of the sequencer. False when it ended with one of its messages.
     bool PlayTheFile(bool goBack, bool fromNav);
@@ -146,6 +147,8 @@ private:
     // True when the entry was in the play list (and is no more).
     bool dropFromPlayList(const Opening& failed);
     void GoToItem(const QString& path);
+    // The file has an entry in the file list, or lies in a folder of the folder list.
+    bool isListed(const QString& path) const;
     void showStatus();
     void trashDone(const QString& path, bool heard, const QString& why);
     // The heard intro is left (another begins, or it is moved away): it counts as heard when it
