@@ -296,10 +296,10 @@ private slots:
         const QStringList files = makeFiles({"mode"});
         QVERIFY(!files.isEmpty());
         GioTrash trash;
-        QVERIFY(!RecycleBin::SendToRecycleBin(trash, files[0], 0).isEmpty());
+        QVERIFY(!RecycleBin::SendToRecycleBin(trash, files[0], 0).why.isEmpty());
         QVERIFY(QFileInfo::exists(files[0]));
-        QVERIFY(!RecycleBin::SendToRecycleBin(trash, QString(), RecycleBin::ToTrashWithoutAsking).isEmpty());
-        QCOMPARE(RecycleBin::SendToRecycleBin(trash, files[0], RecycleBin::ToTrashWithoutAsking), QString());
+        QVERIFY(!RecycleBin::SendToRecycleBin(trash, QString(), RecycleBin::ToTrashWithoutAsking).why.isEmpty());
+        QCOMPARE(RecycleBin::SendToRecycleBin(trash, files[0], RecycleBin::ToTrashWithoutAsking).why, QString());
         QVERIFY(!QFileInfo::exists(files[0]));
         QCOMPARE(trashed(), QStringList{QStringLiteral("mode.mp3")});
     }

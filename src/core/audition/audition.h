@@ -11,6 +11,8 @@
 
 #include "core/audition/mediaengine.h"
 #include "core/audition/sequencer.h"
+#include "core/lists/playlist.h"
+#include "core/trash.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -25,11 +27,10 @@ namespace Brindlecue {
 class clsMusic;
 class CommandQueue;
 class ErrorSink;
-class Mailbox;
 class Messenger;
+class MoveJobs;
 class HeardMarks;
 class PlaybackOptions;
-class Playlist;
 class Preferences;
 class TagCache;
 class ReportingOperation;
@@ -48,6 +49,8 @@ public:
         Messenger& messenger;
         ErrorSink& report;
         CommandQueue& commands;
+        // Where the moves of files run (the close waits for them).
+        MoveJobs& moves;
         std::shared_ptr<Trash> trash;
         Sequencer::Uniform random;
         // Optional: marks files heard, and reads their tags for the status line.
@@ -65,8 +68,9 @@ public:
     };
     Target pressTarget(const QString& tooSoon);
     // Before the file `target` names moves: nothing follows, and (with `releaseFile`) the player
-    // lets go of it. Until moveFinished() no other press acts.
-    void letGo(const Target& target, bool releaseFile = true);
+    // lets go of it. Until moveFinished() no other press acts. True when the file counts as
+    // heard (its mark follows it back if the move is undone).
+    bool letGo(const Target& target, bool releaseFile = true);
     // The move is over; with `playNext` the next intro starts, as after a Delete.
     void moveFinished(bool playNext);
     bool isMoving() const { return m_deleting; }
@@ -110,8 +114,9 @@ signals:
     void stateChanged(Brindlecue::Audition::State state);
     // A new intro sounds (or the heard one changed in another way the status shows).
     void heardChanged();
-    // Delete moved `path` to the trash; its file-list entries were at `positions`.
-    void trashed(const QString& path, const QList<qsizetype>& positions);
+    // Delete moved a file to the trash (`item`); its entries were at `places` in the lists, which
+    // it has left. `heard`: it counted as heard.
+    void trashed(const Brindlecue::Trash::Item& item, const Brindlecue::Playlist::Places& places, bool heard);
     // The file list's entry at `position` holds the file that plays: show it.
     void showInFileList(qsizetype position);
 
@@ -150,10 +155,10 @@ private:
     // The file has an entry in the file list, or lies in a folder of the folder list.
     bool isListed(const QString& path) const;
     void showStatus();
-    void trashDone(const QString& path, bool heard, const QString& why);
+    void trashDone(const Target& target, bool counted, const Trash::Moved& moved);
     // The heard intro is left (another begins, or it is moved away): it counts as heard when it
-    // played to its end or long enough.
-    void leaveHeard(bool reachedItsEnd);
+    // played to its end or long enough. True when it counts as heard.
+    bool leaveHeard(bool reachedItsEnd);
 
     Services m_services;
     Sequencer m_sequencer;
@@ -173,12 +178,12 @@ private:
     bool m_toldSilentOutput = false;
     // A file is being moved to the trash.
     bool m_deleting = false;
-    // The heard intro has been counted (heard or not) already.
+    // The heard intro has been counted (heard or not) already, and whether as heard.
     bool m_heardLeft = false;
+    bool m_heardCounted = false;
     QString m_heardRecord;
     bool m_closed = false;
     QTimer m_statusTimer;
-    std::shared_ptr<Mailbox> m_mailbox;
 };
 
 } // namespace Brindlecue
