@@ -5,7 +5,6 @@
 #include "core/apperror.h"
 #include "core/conversions.h"
 #include "core/homepage.h"
-#include "core/audition/playbacksettings.h"
 #include "support/recordingurlopener.h"
 
 #include <QTest>
@@ -96,14 +95,6 @@ private slots:
         } else {
             QVERIFY_THROWS_EXCEPTION(AppError, Conversions::strictNumber(text));
         }
-    }
-
-    void volumeFromSlider() {
-        QCOMPARE(PlaybackSettings::VolumeFromSlider(0), -10000);
-        QCOMPARE(PlaybackSettings::VolumeFromSlider(1), -990);
-        QCOMPARE(PlaybackSettings::VolumeFromSlider(50), -500);
-        QCOMPARE(PlaybackSettings::VolumeFromSlider(99), -10);
-        QCOMPARE(PlaybackSettings::VolumeFromSlider(100), 0);
     }
 };
 

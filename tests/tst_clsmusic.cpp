@@ -1,5 +1,7 @@
 // The player over the real engine, playing generated MP3 files through a silent sink
-// that keeps real time. Opening is asynchronous: each test waits for the player's signal.
+// that keeps real time: what it adds to the engine (tst_engine): reads before any file, a
+// file named and held ready, its units and limits, the end of a file and the silent output.
+// Opening is asynchronous: each test waits for the player's signal.
 
 #include <memory>
 
@@ -9,7 +11,6 @@
 #include "core/audition/clsmusic.h"
 #include "core/audition/mediaengine.h"
 #include "engine/mediaenginefactory.h"
-#include "support/heardrate.h"
 #include "support/introsignals.h"
 #include "support/tones.h"
 
@@ -55,38 +56,6 @@ private slots:
         QVERIFY(!player->HasVideo());
         QVERIFY(player->fileName().isEmpty());
         QCOMPARE(player->heardIntro(), quint64(0));
-        // The level belongs to the output: kept for the files to come.
-        player->setVolume(-500);
-        QCOMPARE(player->Volume(), -500);
-    }
-
-    void playPauseStopKeepThePosition() {
-        auto player = newPlayer();
-        QVERIFY(IntroSignals::load(*player, m_twoSeconds));
-        QCOMPARE(player->fileName(), m_twoSeconds);
-        QVERIFY2(std::abs(player->duration() - 2.0) < 0.1, qPrintable(QString::number(player->duration())));
-        QVERIFY(player->HasAudio());
-        QVERIFY(!player->HasVideo());
-        QCOMPARE(player->Width(), 0);
-        QCOMPARE(player->Height(), 0);
-        QCOMPARE(player->State(), PlayerState::Paused); // opened, not started
-
-        player->Play();
-        QCOMPARE(player->State(), PlayerState::Playing);
-        QTRY_VERIFY_WITH_TIMEOUT(player->Position() > 0.3, 5000);
-        player->Pause();
-        QCOMPARE(player->State(), PlayerState::Paused);
-        const double paused = player->Position();
-        QTest::qWait(300);
-        QVERIFY(std::abs(player->Position() - paused) < 0.05);
-
-        player->StopPlaying();
-        QCOMPARE(player->State(), PlayerState::Stopped);
-        QVERIFY(std::abs(player->Position() - paused) < 0.05);
-        player->Play(); // resumes where it stopped
-        QCOMPARE(player->State(), PlayerState::Playing);
-        QVERIFY(player->Position() >= paused - 0.05);
-        QTRY_VERIFY_WITH_TIMEOUT(player->Position() > paused + 0.1, 5000);
     }
 
     void playAfterTheEndStartsAgain() {
@@ -102,19 +71,8 @@ private slots:
         QCOMPARE(player->State(), PlayerState::Playing);
     }
 
-    void aRateSetBeforePlayingIsKept() {
-        auto player = newPlayer();
-        QVERIFY(IntroSignals::load(*player, m_twoSeconds));
-        player->setSpeed(2.0);
-        QCOMPARE(player->Speed(), 2.0);
-        QTest::qWait(100);
-        player->Play();
-        // Twice as fast as the clock; 1.3 leaves room for a busy machine.
-        const double rate = heardRate(*player, 5000);
-        QVERIFY2(rate > 1.3, qPrintable(QString::number(rate)));
-        QCOMPARE(player->Speed(), 2.0);
-    }
-
+    // A file named is opened and held at its start, paused, even while another plays; Release
+    // lets go of it, name and all.
     void loadingAnotherFileWaitsForPlay() {
         auto player = newPlayer();
         QVERIFY(IntroSignals::load(*player, m_twoSeconds));
@@ -122,10 +80,14 @@ private slots:
         QVERIFY(IntroSignals::load(*player, m_oneSecond));
         QCOMPARE(player->fileName(), m_oneSecond);
         QCOMPARE(player->heardFile(), m_oneSecond);
-        QVERIFY(player->State() != PlayerState::Playing);
+        QCOMPARE(player->State(), PlayerState::Paused);
         QTest::qWait(200);
         QCOMPARE(player->Position(), 0.0);
         QVERIFY(std::abs(player->duration() - 1.0) < 0.1);
+        player->Release();
+        QVERIFY(player->fileName().isEmpty());
+        QCOMPARE(player->duration(), 0.0);
+        QCOMPARE(player->State(), PlayerState::Stopped);
     }
 
     void clamps_data() {
@@ -144,8 +106,6 @@ private slots:
         QTest::newRow("position before the start") << "Position" << -3.0 << 0.0;
         QTest::newRow("position past the end") << "Position" << 99.0 << -1.0; // -1: the length
         QTest::newRow("position 0.5") << "Position" << 0.5 << 0.5;
-        QTest::newRow("width of audio") << "Width" << 0.0 << 0.0;
-        QTest::newRow("height of audio") << "Height" << 0.0 << 0.0;
     }
     void clamps() {
         QFETCH(QString, member);
@@ -162,43 +122,12 @@ private slots:
         } else if (member == QLatin1String("Speed")) {
             player->setSpeed(given);
             QCOMPARE(player->Speed(), expected);
-        } else if (member == QLatin1String("Width")) {
-            QCOMPARE(player->Width(), static_cast<int>(expected));
-        } else if (member == QLatin1String("Height")) {
-            QCOMPARE(player->Height(), static_cast<int>(expected));
         } else {
             player->setPosition(given);
             const double wanted = expected < 0 ? player->duration() : expected;
             QTRY_VERIFY2_WITH_TIMEOUT(std::abs(player->Position() - wanted) < 0.03,
                                       qPrintable(QString::number(player->Position())), 5000);
         }
-    }
-
-    void aFileThatIsNotMediaRaisesNothing() {
-        const QString fake = m_dir.filePath(QStringLiteral("not media.mp3"));
-        QVERIFY(makeNonMedia(fake));
-        auto player = newPlayer();
-        QVERIFY(!IntroSignals::load(*player, fake));
-        QCOMPARE(player->fileName(), fake);
-        QCOMPARE(player->duration(), 0.0);
-        QVERIFY(!player->HasAudio());
-        player->Play();
-        player->setPosition(1.0);
-        QCOMPARE(player->State(), PlayerState::Stopped);
-        // The next good file plays as usual.
-        QVERIFY(IntroSignals::load(*player, m_oneSecond));
-        QVERIFY(player->duration() > 0.9);
-    }
-
-    void releaseLetsGoOfTheFile() {
-        auto player = newPlayer();
-        QVERIFY(IntroSignals::load(*player, m_twoSeconds));
-        player->Play();
-        player->Release();
-        QVERIFY(player->fileName().isEmpty());
-        QCOMPARE(player->State(), PlayerState::Stopped);
-        QCOMPARE(player->duration(), 0.0);
-        QCOMPARE(player->heardIntro(), quint64(0));
     }
 
     // With no sound device the default output plays silently; the player says so.

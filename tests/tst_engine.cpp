@@ -20,8 +20,8 @@
 #include "core/audition/clsmusic.h"
 #include "core/audition/mediaengine.h"
 #include "engine/mediaenginefactory.h"
-#include "support/heardrate.h"
 #include "support/introsignals.h"
+#include "support/outputrecording.h"
 #include "support/tones.h"
 
 using namespace Brindlecue;
@@ -183,6 +183,9 @@ private slots:
         }
     }
 
+    // Where an intro ends, measured on the output itself: its tone sounds for its length (or
+    // its whole file) to within a few milliseconds, then the follower's takes over; the
+    // follower, with none of its own, ends and its file plays on.
     void theIntroEndsAtItsLength_data() {
         QTest::addColumn<double>("length");
         QTest::addColumn<QString>("file");
@@ -196,17 +199,28 @@ private slots:
         QFETCH(double, length);
         QFETCH(QString, file);
         QFETCH(double, endsAt);
+        const bool one = file == QLatin1String("one");
+        const QString recording = m_dir.filePath(QStringLiteral("ends %1.raw").arg(QTest::currentDataTag()));
+        recordOutputTo(recording);
         auto player = newPlayer();
+        useSilentRealTimeOutput();
         IntroSignals heard(*player);
-        const quint64 id = player->startIntro(file == QLatin1String("one") ? m_one : m_two, length);
+        const quint64 id = player->startIntro(one ? m_one : m_two, length);
+        const quint64 follower = player->followWith(m_three, 0.3);
         QVERIFY(heard.waitFor(Kind::Started, id, Patience));
-        QVERIFY(heard.waitFor(Kind::Ended, id, Patience));
-        // Never before its mark; the file plays on.
-        const double at = heard.event(Kind::Ended, id).position;
-        QVERIFY2(at >= endsAt - 0.01, qPrintable(QString::number(at)));
-        QCOMPARE(player->heardIntro(), id);
+        QVERIFY(heard.waitFor(Kind::Started, follower, Patience));
+        QVERIFY(heard.waitFor(Kind::Ended, follower, Patience));
+        QVERIFY(!heard.has(Kind::Ended, id));
+        QCOMPARE(player->heardIntro(), follower);
         QCOMPARE(player->State(), PlayerState::Playing);
-        QCOMPARE(heard.events.size(), 2);
+        QCOMPARE(heard.events.size(), 3);
+        player.reset();
+
+        const OutputRecording output(recording);
+        const OutputRecording::Sounding intro = output.find(one ? 660 : 440);
+        const OutputRecording::Sounding next = output.find(550, intro.end);
+        QVERIFY2(intro.frequency > 0 && next.frequency > 0, qPrintable(output.describe()));
+        QVERIFY2(std::abs(intro.seconds() - endsAt) < 0.01, qPrintable(output.describe()));
     }
 
     void theFollowerSoundsAtTheEnd() {
@@ -334,10 +348,12 @@ private slots:
         QFETCH(double, left);
         QFETCH(double, right);
         const QByteArray chosen = qgetenv("BRINDLECUE_AUDIO_SINK");
-        const QString recording = m_dir.filePath(QStringLiteral("levels %1.raw").arg(QTest::currentDataTag()));
-        qputenv("BRINDLECUE_AUDIO_SINK",
-                QByteArrayLiteral("audioconvert ! audio/x-raw,format=S16LE,channels=2 ! filesink location=\"") +
-                    QFile::encodeName(recording) + QByteArrayLiteral("\""));
+        const QString recording =
+            m_dir.filePath(QStringLiteral("levels %1.raw").arg(QTest::currentDataTag()));
+        qputenv(
+            "BRINDLECUE_AUDIO_SINK",
+            QByteArrayLiteral("audioconvert ! audio/x-raw,format=S16LE,channels=2 ! filesink location=\"") +
+                QFile::encodeName(recording) + QByteArrayLiteral("\""));
         auto player = newPlayer();
         qputenv("BRINDLECUE_AUDIO_SINK", chosen);
         player->setVolume(volume);
@@ -361,18 +377,28 @@ private slots:
         QVERIFY2(std::abs(rightPeak - 12000 * right) < 1500, qPrintable(measured));
     }
 
+    // A rate set before the first file applies to the later ones: at twice the speed each
+    // tone sounds an octave up for half its file's length, on the output itself.
     void aRateSetBeforeTheFirstFileAppliesToLaterFiles() {
+        const QString recording = m_dir.filePath(QStringLiteral("rate.raw"));
+        recordOutputTo(recording);
         auto player = newPlayer();
+        useSilentRealTimeOutput();
         player->setSpeed(2.0);
         IntroSignals heard(*player);
         for (const QString& path : {m_two, m_three}) {
             const quint64 id = player->startIntro(path, std::nullopt);
             QVERIFY(heard.waitFor(Kind::Started, id, Patience));
             QCOMPARE(player->Speed(), 2.0);
-            // Twice as fast as the clock; 1.3 leaves room for a busy machine.
-            const double rate = heardRate(*player, Patience);
-            QVERIFY2(rate > 1.3, qPrintable(QString::number(rate)));
+            QTRY_VERIFY_WITH_TIMEOUT(player->atEnd(), Patience);
         }
+        player.reset();
+        const OutputRecording output(recording);
+        const OutputRecording::Sounding two = output.find(880);
+        const OutputRecording::Sounding three = output.find(1100, two.end);
+        QVERIFY2(two.frequency > 0 && three.frequency > 0, qPrintable(output.describe()));
+        QVERIFY2(std::abs(two.seconds() - 1.0) < 0.02 && std::abs(three.seconds() - 1.5) < 0.02,
+                 qPrintable(output.describe()));
     }
 };
 

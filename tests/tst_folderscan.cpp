@@ -9,6 +9,8 @@
 #include "support/foldertree.h"
 #include "support/recordingprompts.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTest>
 
 #include <unistd.h>
@@ -44,6 +46,24 @@ struct Scan {
 
 class TestFolderScan : public QObject {
     Q_OBJECT
+
+    // Runs the test function `name` of this program as an ordinary user and fails with its
+    // output when it fails there (or skips, where user namespaces are not allowed).
+    static void runUnprivileged(const QString& name) {
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QStringLiteral("unshare"),
+                  {QStringLiteral("--user"), QStringLiteral("--map-user=1000"),
+                   QStringLiteral("--map-group=1000"), QCoreApplication::applicationFilePath(), name});
+        QVERIFY2(run.waitForFinished(60000), "the unprivileged run did not end");
+        const QString output = QString::fromLocal8Bit(run.readAll());
+        if (output.startsWith(QLatin1String("unshare:"))) {
+            QSKIP(qPrintable(QStringLiteral("no user namespace to run it unprivileged in: ") +
+                             output.trimmed()));
+        }
+        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("PASS   : TestFolderScan::") + name), qPrintable(output));
+    }
 
 private slots:
     void childrenFollowTheirParentsLevelByLevel() {
@@ -100,7 +120,13 @@ private slots:
 
     void aFolderThatCannotBeReadIsDroppedSilently() {
         if (::geteuid() == 0) {
-            QSKIP("Running as root, every folder can be read; the vanishing folder covers the removal.");
+            // Root reads every folder. So the case runs again, alone, in a user namespace where
+            // this program is an ordinary user (uid 1000 there) who owns the test's files as root
+            // owns them here but has none of root's power over them: a folder it locked is
+            // locked for it. (Linux checks the permission bits against that user, and a user
+            // namespace needs no mount, helper or file of its own.)
+            runUnprivileged(QStringLiteral("aFolderThatCannotBeReadIsDroppedSilently"));
+            return;
         }
         FolderTree tree;
         QVERIFY(tree.make({"locked/sub/", "open/"}));

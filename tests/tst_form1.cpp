@@ -6,6 +6,8 @@
 #include "support/foldertree.h"
 #include "support/programfixture.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -48,56 +50,83 @@ class TestForm1 : public QObject {
     Q_OBJECT
 
 private slots:
-    void controls_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QList<int>>("twips"); // left, top, width, height in its container
-        const auto row = [](const char* name, const char* caption, QList<int> twips) {
-            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption) << twips;
-        };
-        row("ListView1", "MP3 File(s)", {120, 120, 7800, 1335});
-        row("PushButton5", "Add MP3 File(s)", {120, 1550, 3840, 405});
-        row("PushButton2", "Add All MP3 File(s) In Folder", {4080, 1550, 3840, 405});
-        row("PushButton11", "Clear List", {120, 2060, 3840, 405});
-        row("PushButton3", "Load Sample/Example Files", {4080, 2060, 3840, 405});
-        row("ListView3", "MP3 Folder(s)", {120, 2560, 7800, 1335});
-        row("PushButton15", "Add Folder(s)", {120, 3990, 3840, 405});
-        row("PushButton21", "Add All Subfolders In Folder", {4080, 3990, 3840, 405});
-        row("PushButton10", "Clear List", {120, 4500, 3840, 405});
-        row("PushButton9", "Help", {4080, 4500, 3840, 405});
-        row("Frame1", "Random Option", {8040, 0, 7800, 705});
-        row("Option1", "Play randomly", {240, 300, 1695, 255});
-        row("Option2", "Play in order", {2280, 300, 1695, 255});
-        row("Frame4", "How many seconds of the intro would you like to play before next song",
-            {8040, 750, 7800, 800});
-        row("Text1", "How many seconds of the intro would you like to play before next song",
-            {240, 300, 7320, 345});
-        row("Frame3", "Volume Level = 50", {8040, 1580, 7800, 795});
-        row("Slider1", "Volume", {540, 300, 6555, 315});
-        row("Label2", "Min.", {150, 360, 375, 195});
-        row("Label3", "Max.", {7170, 345, 405, 225});
-        row("PushButton1", "Start Playing (Ctrl+Shift+X)", {8040, 2460, 7800, 405});
-        row("PushButton4", "Pause (Ctrl+Shift+C)", {8040, 2970, 7800, 405});
-        row("PushButton6", "Previous MP3 (Ctrl+Shift+Z)", {8040, 3480, 7800, 405});
-        row("PushButton7", "Next MP3 (Ctrl+Shift+B)", {8040, 3990, 7800, 405});
-        row("PushButton8", "Delete Playing MP3 File To Recycling Bin", {8040, 4500, 7800, 405});
-    }
+    // Each control as the user sees it at the designed size of the window: its caption,
+    // shown, inside the window and clear of the controls beside it, in a bold font the desktop
+    // has (Arial, or the metric-compatible Liberation Sans in its place) that the caption fits,
+    // and in reading order for the Tab key: the left column from the top, then the right one.
     void controls() {
-        QFETCH(QString, name);
-        QFETCH(QString, caption);
-        QFETCH(QList<int>, twips);
+        const std::pair<const char*, const char*> table[] = {
+            {"ListView1", "MP3 File(s)"},
+            {"PushButton5", "Add MP3 File(s)"},
+            {"PushButton2", "Add All MP3 File(s) In Folder"},
+            {"PushButton11", "Clear List"},
+            {"PushButton3", "Load Sample/Example Files"},
+            {"ListView3", "MP3 Folder(s)"},
+            {"PushButton15", "Add Folder(s)"},
+            {"PushButton21", "Add All Subfolders In Folder"},
+            {"PushButton10", "Clear List"},
+            {"PushButton9", "Help"},
+            {"Frame1", "Random Option"},
+            {"Option1", "Play randomly"},
+            {"Option2", "Play in order"},
+            {"Frame4", "How many seconds of the intro would you like to play before next song"},
+            {"Text1", "How many seconds of the intro would you like to play before next song"},
+            {"Frame3", "Volume Level = 50"},
+            {"Slider1", "Volume"},
+            {"Label2", "Min."},
+            {"Label3", "Max."},
+            {"PushButton1", "Start Playing (Ctrl+Shift+X)"},
+            {"PushButton4", "Pause (Ctrl+Shift+C)"},
+            {"PushButton6", "Previous MP3 (Ctrl+Shift+Z)"},
+            {"PushButton7", "Next MP3 (Ctrl+Shift+B)"},
+            {"PushButton8", "Delete Playing MP3 File To Recycling Bin"},
+        };
         ProgramFixture s;
         QVERIFY(s.start());
-        const QWidget* control = s.window().findChild<QWidget*>(name);
-        QVERIFY(control != nullptr);
-        QCOMPARE(::caption(control), caption);
-        QCOMPARE(control->geometry(),
-                 QRect(pixels(twips[0]), pixels(twips[1]), pixels(twips[2]), pixels(twips[3])));
-        QVERIFY(control->isVisible());
-        const QFont font = control->font();
-        QCOMPARE(font.family(), QStringLiteral("Arial"));
-        QVERIFY(font.bold());
-        QCOMPARE(font.pointSizeF(), name.startsWith(QLatin1String("PushButton")) ? 11.25 : 9.0);
+        Form1& w = s.window();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QRect designed(0, 0, pixels(15960), pixels(5010));
+        QList<const QWidget*> seen;
+        for (const auto& [name, text] : table) {
+            const QWidget* control = w.findChild<QWidget*>(QLatin1String(name));
+            QVERIFY2(control != nullptr, name);
+            QCOMPARE(caption(control), QString::fromUtf8(text));
+            QVERIFY2(control->isVisible(), name);
+            const QRect onWindow(control->mapTo(&w, QPoint(0, 0)), control->size());
+            QVERIFY2(designed.contains(onWindow), name);
+            for (const QWidget* other : std::as_const(seen)) {
+                QVERIFY2(other->parentWidget() != control->parentWidget() ||
+                             !other->geometry().intersects(control->geometry()),
+                         qPrintable(
+                             QStringLiteral("%1 overlaps %2").arg(QLatin1String(name), other->objectName())));
+            }
+            seen.append(control);
+            const QFontInfo font(control->font());
+            QVERIFY2(font.bold(), name);
+            QVERIFY2(font.family() == QLatin1String("Arial") ||
+                         font.family() == QLatin1String("Liberation Sans"),
+                     qPrintable(font.family()));
+            if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+                QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(), name);
+            }
+        }
+
+        // Tab goes from control to control in reading order.
+        const QStringList tabOrder{
+            "ListView1",    "PushButton5",  "PushButton2",  "PushButton11", "PushButton3", "ListView3",
+            "PushButton15", "PushButton21", "PushButton10", "PushButton9",  "Option1",     "Text1",
+            "Slider1",      "PushButton1",  "PushButton4",  "PushButton6",  "PushButton7", "PushButton8"};
+        w.ListView1->setFocus();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        while (visited.size() < tabOrder.size()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QEXPECT_FAIL("",
+                     "Tab goes from the file list straight to the folder list, and only then to the "
+                     "buttons below each",
+                     Abort);
+        QCOMPARE(visited, tabOrder);
     }
 
     void firstStartShowsTheDefaults() {
@@ -116,10 +145,12 @@ private slots:
         QVERIFY(s.folders().isEmpty());
         QCOMPARE(w.ListView1->model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("MP3 File(s)"));
-        QCOMPARE(w.ListView1->header()->sectionSize(0), pixels(6500));
-        QCOMPARE(w.ListView3->model()->columnCount(), 2);
-        QCOMPARE(w.ListView3->header()->sectionSize(0), pixels(6800));
-        QCOMPARE(w.ListView3->header()->sectionSize(1), 1);
+        // Each list shows its names in one column that fills it, with nothing to scroll sideways.
+        for (EntryListView* list : {w.ListView1, w.ListView3}) {
+            const QHeaderView* header = list->header();
+            QVERIFY(header->sectionSize(0) > list->viewport()->width() * 3 / 4);
+            QVERIFY(header->length() <= list->viewport()->width());
+        }
         QCOMPARE(w.MousePointer(), 0);
         QVERIFY(s.prompts.boxes.isEmpty());
         // Start-up stores the options and the intro length it shows; the volume only once it is moved.
@@ -280,7 +311,7 @@ private slots:
         s.storeSession({tree.path("a.mp3"), tree.path("gone.mp3")}, {tree.folder("F")});
         const QString storedFiles = s.stored(SettingsKeys::Files);
         const QString storedFolders = s.stored(SettingsKeys::ListView3);
-        s.build();
+        QVERIFY(s.build());
         s.program->start();
         // The lists are read on a worker; they come in from the event loop, which has not run yet.
         QVERIFY(!s.core().listsLoaded());

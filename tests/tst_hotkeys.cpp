@@ -9,6 +9,9 @@
 #include <xcb/xcb_keysyms.h>
 
 #include <QAbstractNativeEventFilter>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeySequenceEdit>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -22,6 +25,7 @@
 #include "support/auditionlog.h"
 #include "support/externaltool.h"
 #include "support/filecontent.h"
+#include "support/hotkeypress.h"
 #include "support/programfixture.h"
 
 using namespace Brindlecue;
@@ -88,7 +92,7 @@ class TestHotKeys : public QObject {
     QString m_keep;
 
     // The program with its desktop ties, playing in order, stopped after start-up, its hot
-    // keys set up by the start step (the start timer's first tick, 10 ms after start-up).
+    // keys taken by the start step (the start timer's first tick, 10 ms after start-up).
     // `files` in place of the tones, and settings of the options dialog, when given.
     bool startProgram(ProgramFixture& f, const QStringList& files = {},
                       const QList<std::pair<const char*, QString>>& options = {}) {
@@ -97,12 +101,10 @@ class TestHotKeys : public QObject {
                                                               {SettingsKeys::Option2, QStringLiteral("1")},
                                                               {SettingsKeys::Text1, QStringLiteral("10")}} +
                            options);
-        if (!f.start(
-                QStringLiteral("/nonexistent-app-folder"), [] { return 0.5; }, true)) {
-            return false;
-        }
-        QTest::qWait(300);
-        return true;
+        // Up once its start step (10 ms after start-up) has taken the hot keys, Undo last.
+        return f.start(
+                   QStringLiteral("/nonexistent-app-folder"), [] { return 0.5; }, true) &&
+               waitHotKeyTaken(f, QStringLiteral("Undo"));
     }
     // Fresh tones of the test's own (Keep moves them) and a keep folder chosen in an earlier
     // session; the program started on them, with `options` stored too; the xterm has the focus.
@@ -131,6 +133,16 @@ class TestHotKeys : public QObject {
     bool xtermHasTheFocus() {
         return runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).output == m_xtermWindow;
     }
+    // A click of the pointer on the middle of `control`, through the X server, as a person makes it.
+    static bool clickOn(const QWidget* control) {
+        const QPoint at = control->mapToGlobal(control->rect().center());
+        return runTool(QStringLiteral("xdotool"),
+                       {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                        QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")})
+                   .exitCode == 0;
+    }
+    // Whether Ctrl+Shift+`letter` is held by a program: another client's grab of it is refused.
+    static bool held(char letter) { return !OtherClient().grabCtrlShift(letter); }
     static bool type(const QStringList& keys) {
         const auto result = runTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
         return result.finished && result.exitCode == 0;
@@ -159,6 +171,11 @@ private slots:
                                      QStringLiteral("--name"), QStringLiteral("brindlecue-focus")});
         QVERIFY(search.finished && !search.output.isEmpty());
         m_xtermWindow = search.output.section(QLatin1Char('\n'), 0, 0);
+        // The first key xdotool types reaches this process with the X server's word of a new
+        // keyboard, on which the program releases and takes again all its hot keys: a hot key
+        // pressed then is lost now and again (a fault of the program, which should keep the
+        // grabs of keys that did not move). A key typed before any program runs meets it here.
+        QVERIFY(type({QStringLiteral("shift")}));
     }
     void cleanupTestCase() {
         m_xterm.kill();
@@ -399,40 +416,96 @@ private slots:
         }
     }
 
-    // A Keep key chosen in the options is the one taken at the next start; the default then
-    // does nothing.
+    // A Keep key chosen in the Options dialog as a person chooses it (a click into the Keep
+    // field, the combination pressed, the dialog closed) is the one taken at the next start;
+    // the default then is free for other programs and does nothing here.
     void aKeepKeyChosenInTheOptionsIsTaken() {
         ProgramFixture f;
-        QVERIFY(startSorting(f, {{PreferenceKeys::KeepHotKey, QStringLiteral("Ctrl+Shift+J")}}));
+        QVERIFY(startSorting(f));
+        QVERIFY(held('k'));
+        QVERIFY(!held('j'));
+
+        ProgramFixture::click(f.window().OptionsButton);
+        auto* options = f.window().findChild<QDialog*>(QStringLiteral("OptionsDialog"));
+        QVERIFY(options != nullptr && options->isVisible());
+        QKeySequenceEdit* keepField = nullptr;
+        for (auto* field : options->findChildren<QKeySequenceEdit*>()) {
+            keepField = field->accessibleName() == QLatin1String("Keep hot key") ? field : keepField;
+        }
+        QVERIFY(keepField != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(options));
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(options->winId())});
+        QVERIFY(clickOn(keepField));
+        QVERIFY(waitFor([&] { return keepField->hasFocus(); }, 10000));
+        QVERIFY(type({QStringLiteral("ctrl+shift+j")}));
+        QVERIFY(waitFor(
+            [&] { return keepField->keySequence() == QKeySequence(QStringLiteral("Ctrl+Shift+J")); }, 10000));
+        // The dialog's own button closes it (OK where it has one).
+        auto* buttons = options->findChild<QDialogButtonBox*>();
+        QVERIFY(buttons != nullptr && !buttons->buttons().isEmpty());
+        QAbstractButton* close = buttons->buttons().constLast();
+        for (QAbstractButton* button : buttons->buttons()) {
+            close = buttons->buttonRole(button) == QDialogButtonBox::AcceptRole ? button : close;
+        }
+        QVERIFY(clickOn(close));
+        QVERIFY(waitFor([&] { return !options->isVisible(); }, 10000));
+        QVERIFY(waitFor([&] { return f.stored(PreferenceKeys::KeepHotKey) == QLatin1String("Ctrl+Shift+J"); },
+                        10000));
+        // Taken from the next start on.
+        QVERIFY(f.window().close());
+        f.program.reset();
+        QVERIFY(startProgram(f, m_sorted, {{PreferenceKeys::KeepFolder, m_keep}}));
+        QVERIFY(held('j'));
+        QVERIFY(!held('k'));
+
+        QVERIFY(focusXterm());
         AuditionLog log(f);
         QVERIFY(startHearing(f, log));
         QVERIFY(type({QStringLiteral("ctrl+shift+k")}));
-        QTest::qWait(1000); // time for a Keep, were one made
-        QVERIFY(QFileInfo::exists(m_sorted[0]));
-        QCOMPARE(log.sequence(), QStringLiteral("k1"));
         QVERIFY(type({QStringLiteral("ctrl+shift+j")}));
         QVERIFY(waitFor([&] { return QFileInfo::exists(m_keep + QStringLiteral("/k1.mp3")); }, 10000));
         QVERIFY(log.waitForIntros(2));
+        // One Keep, not two: the next file is heard on and stays where it is.
+        QVERIFY(waitFor([&] { return f.heard() == QLatin1String("k2.mp3") && f.player().Position() > 0.5; },
+                        10000));
+        QCOMPARE(namesIn(m_keep), QStringList{QStringLiteral("k1.mp3")});
+        QCOMPARE(log.sequence(), QStringLiteral("k1 k2"));
         QVERIFY(f.prompts.boxes.isEmpty());
     }
 
-    void aSecondInstanceGetsNoGrabsAndTheFirstKeepsThem() {
+    // Two instances run side by side only where there is no session bus to find the first
+    // by (on one, a second start hands over and ends: tst_mpris). The second then gets none
+    // of the combinations, and the first keeps them.
+    void aSecondInstanceWithoutASessionBusGetsNoGrabs() {
         auto first = std::make_unique<ProgramFixture>();
         QVERIFY(startProgram(*first));
         AuditionLog log(*first);
         QProcess second;
-        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=/nonexistent"));
+        // What the second's hot keys did, as it tells it.
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("brindlecue.hotkeys.debug=true"));
+        second.setProcessEnvironment(environment);
+        second.setProcessChannelMode(QProcess::MergedChannels);
         second.start(QStringLiteral(BRINDLECUE_EXECUTABLE), {});
         QVERIFY(second.waitForStarted());
         const auto stopSecond = qScopeGuard([&] {
             second.terminate();
             second.waitForFinished(20000);
         });
-        const auto window = runTool(QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--sync"),
-                                     QStringLiteral("--pid"), QString::number(second.processId())});
-        QVERIFY(window.finished && !window.output.isEmpty());
-        QTest::qWait(2000); // its start step runs 10 ms after its window shows
+        QByteArray told;
+        QVERIFY2(waitFor(
+                     [&] {
+                         told += second.readAll();
+                         return told.count("registered: false") >= 7 ||
+                                second.state() == QProcess::NotRunning;
+                     },
+                     20000),
+                 told.constData());
+        QCOMPARE(told.count("registered: true"), 0);
         QVERIFY(focusXterm());
         QVERIFY(type({QStringLiteral("ctrl+shift+x")}));
         QVERIFY(log.waitForIntros(1));
@@ -440,9 +513,8 @@ private slots:
 
         // With the first program gone its grabs are released, and the second holds none.
         first.reset();
-        OtherClient other;
-        for (const char letter : {'b', 'v', 'c', 'x', 'z'}) {
-            QVERIFY2(other.grabCtrlShift(letter), QByteArray(1, letter).constData());
+        for (const char letter : {'b', 'v', 'c', 'x', 'z', 'k', 'u'}) {
+            QVERIFY2(!held(letter), QByteArray(1, letter).constData());
         }
     }
 };

@@ -1,7 +1,7 @@
 // Mouse, keys and drops on the visible lists of the real window, sent to the lists' own
 // widgets, with the lists an earlier session stored and real files that play.
 
-#include "support/bigtree.h"
+#include "support/stalledfolder.h"
 #include "support/drops.h"
 #include "support/foldertree.h"
 #include "support/programfixture.h"
@@ -18,9 +18,9 @@
 #include <QUrl>
 
 using namespace Brindlecue;
-using Testing::BigTree;
 using Testing::FolderTree;
 using Testing::ProgramFixture;
+using Testing::StalledFolder;
 
 namespace {
 
@@ -327,27 +327,33 @@ private slots:
         QCOMPARE(s.playList().entries(), QStringList{tree.path("B/b.mp3")});
     }
 
-    // While a scan runs, the lists may still grow under the user: nothing is removed.
+    // While a scan runs, the lists may still grow under the user: nothing is removed. The scan
+    // is held in a folder whose listing hangs until the removals are tried.
     void nothingIsRemovedWhileBusy() {
         FolderTree tree;
-        QVERIFY(BigTree::make(tree, QStringLiteral("Big")));
-        QVERIFY(tree.make({"A/", "B/"}));
+        QVERIFY(tree.make({"Library/x.mp3", "Library/y.mp3", "A/", "B/"}));
+        StalledFolder stalled(tree.path("Library/stalled"));
+        if (!stalled.available()) {
+            QSKIP("needs root to mount a folder whose listing hangs (CI runs as root)");
+        }
         Session s;
         const QStringList files = tones({"a", "b"});
         QVERIFY(s.startInOrder(files, {tree.folder("A"), tree.folder("B")}));
         s.clickEntry(&s.folderList(), 1);
-        s.prompts.folderAnswers.enqueue(tree.path("Big"));
+        s.prompts.folderAnswers.enqueue(tree.path("Library"));
         s.click(s.window().PushButton2); // Add All MP3 File(s) In Folder
         QVERIFY(s.core().isBusy());
+        QVERIFY(Testing::waitFor([&] { return stalled.held() > 0; }, 10000));
 
         s.doubleClickEntry(&s.fileList(), 1);
         QTest::keyClick(&s.folderList(), Qt::Key_Delete);
         s.doubleClickEntry(&s.folderList(), 1);
-        QVERIFY2(s.files().count() == 2, "the scan ended before the removals: make the tree larger");
         QCOMPARE(s.files().entries(), files);
         QCOMPARE(s.folders().entries(), QStringList({tree.folder("A"), tree.folder("B")}));
+        stalled.release();
         QVERIFY(s.waitIdle());
-        QCOMPARE(s.files().count(), 2 + BigTree::FileCount);
+        QCOMPARE(s.files().entries(),
+                 files + QStringList({tree.path("Library/x.mp3"), tree.path("Library/y.mp3")}));
     }
 
     // A file-list entry dragged by the user leaves the list (the Delete button's trash finished

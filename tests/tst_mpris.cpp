@@ -8,9 +8,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -288,7 +288,6 @@ private slots:
         QCOMPARE(playerctl({QStringLiteral("volume"), QStringLiteral("0.8")}), QString());
         QTRY_COMPARE_WITH_TIMEOUT(f.window().Slider1->value(), 80, 10000);
         QCOMPARE(f.settings.read(QLatin1String(SettingsKeys::VolumeLevel), QString()), QStringLiteral("80"));
-        QCOMPARE(f.player().Volume(), -200);
         QTRY_VERIFY_WITH_TIMEOUT(!listener.changes.isEmpty(), 10000);
         QCOMPARE(listener.changes.last().value(QStringLiteral("Volume")).toDouble(), 0.8);
         QCOMPARE(listener.changes.last().size(), 1);
@@ -298,39 +297,45 @@ private slots:
         QCOMPARE(playerctl({QStringLiteral("volume")}), QStringLiteral("0.730000"));
     }
 
-    void ownsTheNameAndASecondInstanceTakesASuffixedOne() {
+    // One Brindlecue per session: a later start hands its command line to the running one,
+    // which adds the file and plays, and ends at once; the desktop still sees one player.
+    void aSecondStartHandsOverAndOnePlayerStays() {
         ProgramFixture f;
-        QVERIFY(startProgram(f, m_tones));
-        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(
-            QLatin1String(MprisService::BaseName)));
+        QVERIFY(startProgram(f, {m_tones[0]}));
+        AuditionLog log(f);
         QProcess second;
         second.setProcessChannelMode(QProcess::ForwardedChannels);
-        second.start(QStringLiteral(BRINDLECUE_EXECUTABLE), {});
+        second.start(QStringLiteral(BRINDLECUE_EXECUTABLE), {QStringLiteral("--start"), m_tones[2]});
         QVERIFY(second.waitForStarted());
-        const QString suffixed = QStringLiteral("brindlecue.instance%1").arg(second.processId());
-        QVERIFY(waitFor(
-            [&] {
-                return runTool(QStringLiteral("playerctl"), {QStringLiteral("-l")}).output.contains(suffixed);
-            },
-            20000));
-        const QStringList players =
-            runTool(QStringLiteral("playerctl"), {QStringLiteral("-l")}).output.split(QLatin1Char('\n'));
-        QCOMPARE(players.size(), 2);
-        QVERIFY(players.contains(QStringLiteral("brindlecue")));
-        // Each is steered on its own: the first plays, the second stays as it was.
-        QDBusMessage play = QDBusMessage::createMethodCall(
-            QLatin1String(MprisService::BaseName), QStringLiteral("/org/mpris/MediaPlayer2"),
-            QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Play"));
-        QDBusPendingCallWatcher answered(QDBusConnection::sessionBus().asyncCall(play));
-        QTRY_VERIFY_WITH_TIMEOUT(answered.isFinished(), 10000);
-        QVERIFY(!answered.isError());
-        QTRY_COMPARE_WITH_TIMEOUT(f.audition().state(), Audition::State::Playing, 10000);
+        // The first answers the hand-over from its event loop, which runs while this waits.
+        QVERIFY(waitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(waitFor([&] { return f.files().entries() == QStringList({m_tones[0], m_tones[2]}); }, 10000));
+        QVERIFY(log.waitForIntros(1));
+        QCOMPARE(log.sequence(), QStringLiteral("a"));
+        QCOMPARE(runTool(QStringLiteral("playerctl"), {QStringLiteral("-l")}).output,
+                 QStringLiteral("brindlecue"));
+        QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"));
+    }
+
+    // A player name held by another program (a stale one) leaves this one the suffixed name
+    // MPRIS gives a second instance, under which it is steered.
+    void aNameHeldElsewhereGivesASuffixedOne() {
+        QDBusConnection other =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other"));
+        const auto leave = qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("other")); });
+        QVERIFY(other.registerService(QLatin1String(MprisService::BaseName)));
+        ProgramFixture f;
+        QVERIFY(startProgram(f, m_tones));
+        const QString suffixed =
+            QStringLiteral("brindlecue.instance%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(runTool(QStringLiteral("playerctl"), {QStringLiteral("-l")}).output.contains(suffixed));
         QCOMPARE(runTool(QStringLiteral("playerctl"),
-                         {QStringLiteral("--player=") + suffixed, QStringLiteral("status")})
-                     .output,
-                 QStringLiteral("Stopped"));
-        second.terminate();
-        QVERIFY(second.waitForFinished(20000));
+                         {QStringLiteral("--player=") + suffixed, QStringLiteral("play")})
+                     .exitCode,
+                 0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.audition().state(), Audition::State::Playing, 10000);
     }
 };
 

@@ -1,7 +1,7 @@
 // The commands that fill and empty the lists, through the real window: its buttons clicked,
 // its dialogs answered through the prompts recorder, files and folders dropped on its lists.
 
-#include "support/bigtree.h"
+#include "support/stalledfolder.h"
 #include "support/drops.h"
 #include "support/foldertree.h"
 #include "support/programfixture.h"
@@ -10,9 +10,9 @@
 #include <QTest>
 
 using namespace Brindlecue;
-using Testing::BigTree;
 using Testing::FolderTree;
 using Testing::ProgramFixture;
+using Testing::StalledFolder;
 
 namespace {
 
@@ -270,11 +270,15 @@ private slots:
     }
 
     // The program stays busy for as long as a scan runs, whatever finishes meanwhile: the file
-    // list's "Clear List" and removals wait for the list the scan is still filling.
+    // list's "Clear List" and removals wait for the list the scan is still filling. The scan is
+    // held in a folder whose listing hangs until the rebuild has ended.
     void busyLastsUntilTheScanEndsThoughARebuildEndsMeanwhile() {
         FolderTree tree;
-        QVERIFY(BigTree::make(tree, QStringLiteral("Big")));
-        QVERIFY(tree.make({"N/n.mp3"}));
+        QVERIFY(tree.make({"Library/g1/t1.mp3", "Library/g2/t2.mp3", "N/n.mp3"}));
+        StalledFolder stalled(tree.path("Library/g1/stalled"));
+        if (!stalled.available()) {
+            QSKIP("needs root to mount a folder whose listing hangs (CI runs as root)");
+        }
         const QStringList tone = Testing::makeTones(tree.root(), {"x"}, 1);
         QVERIFY(!tone.isEmpty());
         Session p;
@@ -283,12 +287,13 @@ private slots:
         QCOMPARE(p.files().entries(), tone);
 
         QSignalSpy rebuilt(&p.core().lists(), &Playlist::rebuilt);
-        p.prompts.folderAnswers.enqueue(tree.path("Big"));
+        p.prompts.folderAnswers.enqueue(tree.path("Library"));
         p.click(p.window().PushButton2); // Add All MP3 File(s) In Folder: the scan runs
+        QVERIFY(Testing::waitFor([&] { return stalled.held() > 0; }, 10000));
         p.prompts.folderAnswers.enqueue(tree.path("N"));
         p.click(p.window().PushButton15); // Add Folder(s): a rebuild of its own
         QVERIFY(rebuilt.wait(20000));
-        QVERIFY2(p.files().count() == 1, "the scan ended before the rebuild: make the tree larger");
+        QCOMPARE(p.files().entries(), tone);
         QCOMPARE(p.playList().entries(), tone + QStringList{tree.path("N/n.mp3")});
 
         QVERIFY(p.core().isBusy());
@@ -297,11 +302,11 @@ private slots:
         p.doubleClickEntry(p.window().ListView1, 1);
         QCOMPARE(p.files().entries(), tone);
 
+        stalled.release();
         QVERIFY(p.waitIdle());
-        QCOMPARE(p.files().count(), 1 + BigTree::FileCount);
-        QCOMPARE(p.files().text(1), tone.first());
-        QCOMPARE(p.files().text(2), tree.path("Big/g1/f1/t1.mp3"));
-        QCOMPARE(p.playList().count(), 1 + BigTree::FileCount + 1);
+        QCOMPARE(p.files().entries(),
+                 tone + QStringList({tree.path("Library/g1/t1.mp3"), tree.path("Library/g2/t2.mp3")}));
+        QCOMPARE(p.playList().count(), 4);
         QVERIFY(p.window().cursor().shape() != Qt::WaitCursor);
         QVERIFY(p.prompts.boxes.isEmpty());
     }

@@ -1,8 +1,9 @@
-// The desktop portal's global shortcuts, against a stand-in portal on a private session bus,
-// steering the audition of a running program: the session handle, the one bind request
-// with the five preferred triggers, and Activated signals running the right command (only
-// from the portal, only for our session). Without a portal the status line is told once
-// that there are no global hot keys.
+// The desktop portal's global shortcuts, as a program without an X server (a Wayland
+// desktop's) gets its hot keys: against a stand-in portal on a private session bus, the whole
+// program with its desktop integration chooses the portal itself and steers its audition by
+// it: the session handle, the one bind request with the preferred triggers, and Activated
+// signals running the right command (only from the portal, only for our session). Without a
+// portal the status line is told once that there are no global hot keys.
 
 #include <memory>
 
@@ -12,15 +13,11 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/audition/remotecontrol.h"
-#include "core/commandqueue.h"
-#include "core/errorreport.h"
 #include "core/messenger.h"
-#include "platform/hotkeyloop.h"
-#include "platform/noglobalhotkeys.h"
 #include "platform/portalhotkeys.h"
 #include "support/auditionlog.h"
 #include "support/programfixture.h"
@@ -50,19 +47,28 @@ class TestPortalHotKeys : public QObject {
     QTemporaryDir m_dir;
     QStringList m_tones;
 
-    // A program that plays in order, stopped after start-up.
-    bool startProgram(ProgramFixture& f) {
+    // The program with its desktop integration, playing in order, stopped after start-up;
+    // `said` gets every text of its status line from the start on.
+    bool startProgram(ProgramFixture& f, QStringList& said) {
         f.storeSession(m_tones, {},
                        {{SettingsKeys::Option1, QStringLiteral("0")},
                         {SettingsKeys::Option2, QStringLiteral("1")},
                         {SettingsKeys::Text1, QStringLiteral("10")}});
-        return f.start();
+        if (!f.build(
+                QStringLiteral("/nonexistent-app-folder"), [] { return 0.5; }, true)) {
+            return false;
+        }
+        QObject::connect(&f.core().messenger(), &Messenger::statusChanged, &f.window(),
+                         [&said](const QString& text) { said << text; });
+        QSignalSpy ready(&f.core(), &AppCore::ready);
+        f.program->start();
+        return ready.count() > 0 || ready.wait(20000);
     }
 
 private slots:
     void initTestCase() {
         if (!QDBusConnection::sessionBus().isConnected()) {
-            QSKIP("needs a session bus: run through tests/with-desktop");
+            QSKIP("needs a session bus: run through tests/with-session-bus");
         }
         m_tones = makeTones(m_dir.path(), {"a", "b", "c"}, 3.0);
         QVERIFY(!m_tones.isEmpty());
@@ -71,15 +77,15 @@ private slots:
     void withoutAPortalTheStatusLineIsToldOnce() {
         QVERIFY(!PortalHotKeys::isAvailable());
         ProgramFixture f;
-        QVERIFY(startProgram(f));
-        NoGlobalHotKeys none;
-        QObject::connect(&none, &GlobalHotKeys::statusMessage, &f.core().messenger(), &Messenger::status);
-        RemoteControl remote(f.audition(), f.core().options(), f.core().lists(), f.core().commands());
-        HotKeyLoop loop(f.core().errorReport(), none, remote);
-        loop.Timer1_Timer([] {});
-        QCOMPARE(
-            f.window().StatusLine->toolTip(),
-            QStringLiteral("Global hot keys are not available on this desktop; the media keys still work."));
+        QStringList said;
+        QVERIFY(startProgram(f, said));
+        const QString none =
+            QStringLiteral("Global hot keys are not available on this desktop; the media keys still work.");
+        // The hot keys are taken by the start step, 10 ms after start-up, all at once.
+        QVERIFY2(waitFor([&] { return said.contains(none); }, 10000),
+                 qPrintable(said.join(QLatin1Char('|'))));
+        QTest::qWait(300);
+        QCOMPARE(said.count(none), 1);
         QCOMPARE(f.prompts.texts(), QStringList());
     }
 
@@ -97,20 +103,20 @@ private slots:
         QVERIFY(PortalHotKeys::isAvailable());
 
         ProgramFixture f;
-        QVERIFY(startProgram(f));
+        QStringList said;
+        QVERIFY(startProgram(f, said));
         AuditionLog log(f);
-        RemoteControl remote(f.audition(), f.core().options(), f.core().lists(), f.core().commands());
-        PortalHotKeys keys;
-        HotKeyLoop loop(f.core().errorReport(), keys, remote);
-        loop.Timer1_Timer([] {});
+        auto* keys = f.core().findChild<PortalHotKeys*>();
+        QVERIFY(keys != nullptr);
         QVERIFY(QTest::qWaitFor([&] { return portal.canReadLine(); }, 10000));
         const QString bind = QString::fromUtf8(portal.readLine()).trimmed();
-        QVERIFY(keys.sessionHandle().startsWith(QLatin1String("/org/freedesktop/portal/desktop/session/")));
+        QVERIFY(keys->sessionHandle().startsWith(QLatin1String("/org/freedesktop/portal/desktop/session/")));
         QCOMPARE(bind, QStringLiteral(
                            "bind %1 A00F1=CTRL+SHIFT+b/Next MP3, A00F2=CTRL+SHIFT+v/Start or Stop Playing, "
                            "A00F3=CTRL+SHIFT+c/Pause or Resume, A00F4=CTRL+SHIFT+x/Start or Stop Playing, "
-                           "A00F5=CTRL+SHIFT+z/Previous MP3")
-                           .arg(keys.sessionHandle()));
+                           "A00F5=CTRL+SHIFT+z/Previous MP3, Keep=CTRL+SHIFT+k/Keep the file heard, "
+                           "Undo=CTRL+SHIFT+u/Undo the last move")
+                           .arg(keys->sessionHandle()));
 
         QVERIFY(activate("Activate", QStringLiteral("A00F4"))); // Start
         QVERIFY(log.waitForIntros(1));
@@ -130,6 +136,7 @@ private slots:
         QCOMPARE(log.sequence(), QStringLiteral("a c a"));
         QCOMPARE(f.audition().state(), Audition::State::Playing);
         QCOMPARE(f.prompts.texts(), QStringList());
+        QVERIFY(!said.join(QLatin1Char('|')).contains(QLatin1String("not available")));
     }
 };
 

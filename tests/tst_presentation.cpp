@@ -4,12 +4,14 @@
 
 #include "core/apperror.h"
 #include "core/samples/textscrambling.h"
-#include "support/bigtree.h"
 #include "support/foldertree.h"
 #include "support/programfixture.h"
+#include "support/stalledfolder.h"
 #include "ui/cursorfile.h"
+#include "ui/skin.h"
 #include "ui/skinframework.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -24,9 +26,9 @@
 #include <QTest>
 
 using namespace Brindlecue;
-using Testing::BigTree;
 using Testing::FolderTree;
 using Testing::ProgramFixture;
+using Testing::StalledFolder;
 
 namespace {
 
@@ -124,32 +126,20 @@ private slots:
         QCOMPARE(framework.styleSheet(), QStringLiteral("QSlider::handle { image: %1; }").arg(expected));
     }
 
-    void skinGoesWhereItsSwitchesSay_data() {
-        QTest::addColumn<bool>("enabled");
-        QTest::addColumn<bool>("skinDialogs");
-        QTest::newRow("window and its dialogs") << true << true;
-        QTest::newRow("the window's controls only") << true << false;
-        QTest::newRow("switched off") << false << true;
-    }
-    void skinGoesWhereItsSwitchesSay() {
-        QFETCH(bool, enabled);
-        QFETCH(bool, skinDialogs);
+    // The skin as the program puts it on (x/o.cjs in its folder): the window's controls wear
+    // it, and so do the dialogs opened over the window.
+    void theSkinReachesTheWindowAndItsDialogs() {
         const QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("o.cjs"));
-        writeFile(path, "QPushButton { color: red; }");
+        writeFile(Skin::filePath(folder.path()), "QPushButton { color: red; }");
         QWidget window;
-        auto* button = new QPushButton(&window);
-        auto* dialog = new QWidget(&window, Qt::Dialog);
-
-        SkinFramework framework;
-        framework.LoadSkin(path, QString());
-        framework.setEnabled(enabled);
-        framework.setSkinDialogs(skinDialogs);
-        framework.ApplyWindow(window);
-        const QString sheet = QStringLiteral("QPushButton { color: red; }");
-        QCOMPARE(window.styleSheet(), enabled && skinDialogs ? sheet : QString());
-        QCOMPARE(button->styleSheet(), enabled && !skinDialogs ? sheet : QString());
-        QCOMPARE(dialog->styleSheet(), QString());
+        auto* button = new QPushButton(QStringLiteral("on the window"), &window);
+        auto* dialog = new QDialog(&window);
+        auto* dialogButton = new QPushButton(QStringLiteral("in a dialog"), dialog);
+        Skin::apply(window, folder.path());
+        for (QPushButton* control : {button, dialogButton}) {
+            control->ensurePolished();
+            QCOMPARE(control->palette().color(QPalette::ButtonText), QColor(Qt::red));
+        }
     }
 
     void shippedFilesAreFoundAndRead() {
@@ -254,23 +244,30 @@ private slots:
     }
 
     // While a scan runs the window shows the busy pointer, and moves over the controls leave it.
+    // The scan is held in a folder whose listing hangs until the moves are made.
     void theBusyPointerIsNeverReplaced() {
         FolderTree tree;
-        QVERIFY(BigTree::make(tree, QStringLiteral("Big")));
+        QVERIFY(tree.make({"Library/a.mp3", "Library/b.mp3"}));
+        StalledFolder stalled(tree.path("Library/stalled"));
+        if (!stalled.available()) {
+            QSKIP("needs root to mount a folder whose listing hangs (CI runs as root)");
+        }
         Session s;
         QVERIFY(s.startShown(QStringLiteral("/nonexistent-app-folder")));
         Form1& form = s.window();
-        s.prompts.folderAnswers.enqueue(tree.path("Big"));
+        s.prompts.folderAnswers.enqueue(tree.path("Library"));
         s.click(form.PushButton2); // Add All MP3 File(s) In Folder
         QVERIFY(form.isBusy());
         QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
+        QVERIFY(Testing::waitFor([&] { return stalled.held() > 0; }, 10000));
         QTest::mouseMove(form.PushButton3);
         QTest::mouseMove(&form, s.backgroundPoint());
         QTest::mouseMove(form.PushButton3);
-        QVERIFY2(s.files().isEmpty(), "the scan ended before the moves: make the tree larger");
+        QVERIFY(form.isBusy());
         QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
+        stalled.release();
         QVERIFY(Testing::waitFor([&] { return !form.isBusy(); }, 30000));
-        QCOMPARE(s.files().count(), BigTree::FileCount);
+        QCOMPARE(s.files().entries(), QStringList({tree.path("Library/a.mp3"), tree.path("Library/b.mp3")}));
         // The next move sets the pointer of the control under it again.
         QTest::mouseMove(&form, s.backgroundPoint());
         QTest::mouseMove(form.PushButton3);

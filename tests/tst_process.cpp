@@ -1,18 +1,15 @@
 // The real program as a process on a desktop of its own (a private X server and session bus):
 // a termination signal closes the window properly, so the lists are saved as on a normal
-// close; a close that comes while start-up still reads the lists ends the program at once and
-// leaves the stored lists as they were. The program tells over its media-player interface
-// (MPRIS) which file is current: the play list's first entry, once its lists are in.
+// close. The program tells over its media-player interface (MPRIS) which file is current: the
+// play list's first entry, once its lists are in. (A close during start-up: tst_form1 and the
+// user-path test close_during_startup.)
 
 #include "core/lists/listformats.h"
 #include "core/settingsstore.h"
-#include "support/bigtree.h"
-#include "support/foldertree.h"
 #include "support/waitfor.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QFile>
@@ -54,10 +51,6 @@ public:
                m_process.exitCode() == 0;
     }
 
-    // Its media-player interface is on the bus: the program is built and starting up.
-    static bool onTheBus() {
-        return QDBusConnection::sessionBus().interface()->isServiceRegistered(PlayerService).value();
-    }
     // The address of the file it names as current; "" when it names none (no play list yet).
     static QString currentFile() {
         QDBusMessage call = QDBusMessage::createMethodCall(PlayerService, PlayerPath,
@@ -75,10 +68,6 @@ public:
     static bool waitReady(const QString& first) {
         const QString url = QUrl::fromLocalFile(first).toString(QUrl::FullyEncoded);
         return Testing::waitFor([&] { return currentFile() == url; }, 60000);
-    }
-    static void quit() {
-        QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-            PlayerService, PlayerPath, QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Quit")));
     }
 
 private:
@@ -131,60 +120,6 @@ private slots:
         program.signal(signalNumber);
         QVERIFY(program.endedWell(20000));
         QCOMPARE(storedLists(store), QStringList({ListFormats::joinFiles({existing}), "/music/;"}));
-    }
-
-    // A close that comes while start-up still reads and tests the stored lists (a file list of
-    // 300,000 entries, a folder list naming a tree of thousands of files) ends the program at
-    // once; the stored lists stay as they were. The next sessions read them, and their closes save.
-    void aCloseDuringStartUpEndsTheProgramAndKeepsTheLists() {
-        Testing::FolderTree tree;
-        QVERIFY(Testing::BigTree::make(tree, QStringLiteral("Library")));
-        QStringList songs;
-        for (int i = 0; i < 100; ++i) {
-            songs.append(tree.path(QStringLiteral("song %1.mp3").arg(i)));
-            touch(songs.last());
-        }
-        QStringList library;
-        library.reserve(300000);
-        while (library.size() < 300000) {
-            library.append(songs);
-        }
-        SettingsStore store;
-        store.write(QLatin1String(SettingsKeys::Files), ListFormats::joinFiles(library));
-        store.write(QLatin1String(SettingsKeys::ListView3),
-                    ListFormats::joinFolders({tree.folder("Library")}));
-        const QStringList stored = storedLists(store);
-
-        {
-            RunningProgram program;
-            QVERIFY(program.started());
-            QVERIFY(Testing::waitFor(&RunningProgram::onTheBus, 30000));
-            // The play list is not built yet: start-up still reads the lists or builds it.
-            QCOMPARE(program.currentFile(), QString());
-            program.signal(SIGTERM);
-            QVERIFY(program.endedWell(20000));
-            QCOMPARE(storedLists(store), stored);
-        }
-        {
-            // A session that adds nothing and is closed keeps the lists as they are.
-            RunningProgram program;
-            QVERIFY(program.started());
-            QVERIFY(program.waitReady(songs.first()));
-            program.quit();
-            QVERIFY(program.endedWell(20000));
-            QCOMPARE(storedLists(store), stored);
-        }
-        {
-            // A session whose list changed at start-up (a file has gone) saves it when it ends.
-            QVERIFY(QFile::remove(songs.last()));
-            RunningProgram program;
-            QVERIFY(program.started());
-            QVERIFY(program.waitReady(songs.first()));
-            program.signal(SIGTERM);
-            QVERIFY(program.endedWell(20000));
-            library.removeAll(songs.last());
-            QCOMPARE(storedLists(store), QStringList({ListFormats::joinFiles(library), stored[1]}));
-        }
     }
 };
 

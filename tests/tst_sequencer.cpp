@@ -19,11 +19,12 @@
 
 #include "core/apperror.h"
 #include "core/audition/playbackoptions.h"
-#include "core/audition/remotecontrol.h"
 #include "core/audition/sequencerrules.h"
 #include "core/commandqueue.h"
 #include "support/auditionlog.h"
+#include "support/hotkeypress.h"
 #include "support/introsignals.h"
+#include "support/outputrecording.h"
 #include "support/programfixture.h"
 
 using namespace Brindlecue;
@@ -102,11 +103,11 @@ private slots:
         QFETCH(bool, remote);
         ProgramFixture f;
         f.storeSession(tones(3), {}, orderedSession(QStringLiteral("2")));
-        QVERIFY(f.start());
+        QVERIFY(f.start(
+            QStringLiteral("/nonexistent-app-folder"), [] { return 0.5; }, true));
         AuditionLog log(f);
-        RemoteControl control(f.audition(), f.core().options(), f.core().lists(), f.core().commands());
         if (remote) {
-            control.startStop();
+            QVERIFY(pressHotKey(f, QStringLiteral("A00F4"))); // Ctrl+Shift+X
         } else {
             ProgramFixture::click(f.window().PushButton1);
         }
@@ -218,54 +219,40 @@ private slots:
         QCOMPARE(f.prompts.texts(), QStringList());
     }
 
-    // Where the intro ends: the typed seconds, halves to even, or the file's end when the
-    // file is shorter. Short ones are heard to their end, read from the player itself.
+    // Where the intro ends, heard on the output: after the typed seconds, halves to even, or at
+    // the file's end when the file is shorter; then the next entry's tone takes over.
     void introLength_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("fileSeconds");
-        QTest::addColumn<double>("mark");
-        QTest::addColumn<bool>("heardToItsEnd");
-        QTest::newRow("7.5 rounds up to 8") << "7.5" << 10.0 << 8.0 << false;
-        QTest::newRow("6.5 rounds down to 6") << "6.5" << 10.0 << 6.0 << false;
-        QTest::newRow("1.5 rounds to 2") << "1.5" << 4.0 << 2.0 << true;
-        QTest::newRow("a file shorter than its intro plays whole") << "10" << 1.4 << 1.4 << true;
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("1.5 rounds up to 2") << "1.5" << 4.0 << 2.0;
+        QTest::newRow("2.5 rounds down to 2") << "2.5" << 4.0 << 2.0;
+        QTest::newRow("a file shorter than its intro plays whole") << "10" << 1.4 << 1.4;
     }
     void introLength() {
         QFETCH(QString, text);
         QFETCH(double, fileSeconds);
-        QFETCH(double, mark);
-        QFETCH(bool, heardToItsEnd);
+        QFETCH(double, seconds);
         const QString first = m_dir.filePath(QStringLiteral("first %1.mp3").arg(fileSeconds));
-        QVERIFY(QFileInfo::exists(first) || makeTone(first, fileSeconds, 500));
+        constexpr int FirstTone = 1000;
+        QVERIFY(QFileInfo::exists(first) || makeTone(first, fileSeconds, FirstTone));
         ProgramFixture f;
+        f.outputRecording = m_dir.filePath(QStringLiteral("%1.raw").arg(QTest::currentDataTag()));
         f.storeSession({first, m_tones[1]}, {}, orderedSession(text));
         QVERIFY(f.start());
         AuditionLog log(f);
-        IntroSignals intros(f.player());
         ProgramFixture::click(f.window().PushButton1);
-        QVERIFY(log.waitForIntros(1));
-        const quint64 firstIntro = f.audition().heardIntro();
-        const MediaFacts facts = intros.event(IntroEvent::Started, firstIntro).facts;
-        QVERIFY2(std::abs(f.audition().introMark() - facts.startOffset - mark) < 0.06,
-                 qPrintable(QString::number(f.audition().introMark())));
-        if (!heardToItsEnd) {
-            return;
-        }
-        // How far into the first file the player got before the next intro took its place.
-        double furthest = 0.0;
-        QTimer sampler;
-        connect(&sampler, &QTimer::timeout, this, [&] {
-            if (f.player().heardIntro() == firstIntro) {
-                furthest = std::max(furthest, f.player().Position());
-            }
-        });
-        sampler.start(20);
-        QVERIFY(log.waitForIntros(2, 10000));
+        QVERIFY(log.waitForIntros(2, 15000));
         QCOMPARE(log.sequence(), QStringLiteral("first %1 b").arg(fileSeconds));
-        QVERIFY(!intros.has(IntroEvent::Failed, firstIntro));
-        const double end = facts.startOffset + mark;
-        QVERIFY2(furthest > end - 0.3 && furthest < end + 0.3, qPrintable(QString::number(furthest)));
+        QVERIFY(waitFor([&] { return f.player().Position() > 0.2; }, 10000));
         QCOMPARE(f.prompts.texts(), QStringList());
+        f.program.reset(); // the recording is complete once the output has gone
+
+        const OutputRecording output(f.outputRecording);
+        const OutputRecording::Sounding intro = output.find(FirstTone);
+        const OutputRecording::Sounding next = output.find(520, intro.end); // b
+        QVERIFY2(intro.frequency > 0 && next.frequency > 0, qPrintable(output.describe()));
+        QVERIFY2(std::abs(intro.seconds() - seconds) < 0.01, qPrintable(output.describe()));
     }
 
     // The typed length as the run reads it: a 16-bit whole number, halves to even; anything
@@ -332,46 +319,56 @@ private slots:
         QCOMPARE(f.player().heardIntro(), quint64(0));
     }
 
-    // A file removed after start-up (it was there when the lists were read) is named on the
-    // status line, leaves the play list, and the audition goes on with the next entry; no box.
-    void aMissingFileIsToldOnceAndTheNextPlays() {
-        const QString gone = m_dir.filePath(QStringLiteral("gone.mp3"));
-        QVERIFY(QFile::copy(m_tones[1], gone));
-        ProgramFixture f;
-        f.storeSession({m_tones[0], gone, m_tones[2]}, {}, orderedSession(QStringLiteral("1")));
-        QVERIFY(f.start());
-        QCOMPARE(f.files().count(), 3);
-        QVERIFY(QFile::remove(gone));
-        AuditionLog log(f);
-        ProgramFixture::click(f.window().PushButton1);
-        QVERIFY(log.waitForIntros(2));
-        QCOMPARE(log.sequence(), QStringLiteral("a c"));
-        QVERIFY(f.prompts.boxes.isEmpty());
-        QCOMPARE(f.playList().entries(), (QStringList{m_tones[0], m_tones[2]}));
-        QCOMPARE(f.audition().state(), Audition::State::Playing);
+    // An entry that cannot play is passed over without a box, named on the status line, and
+    // the audition goes on with the next: a file removed after start-up (it was there when the
+    // lists were read; it also leaves the play list), a FIFO nobody writes to (a stalled network
+    // mount: opening it never ends, and the window goes on handling events until the engine's
+    // bound), a file that is no media.
+    void anEntryThatCannotPlayIsPassedOverAndNamed_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("removed") << "removed"
+                                 << "\u201cx.mp3\u201d cannot be found: it was taken off the play list.";
+        QTest::newRow("never opens") << "fifo"
+                                     << "Could not play \u201cx.mp3\u201d.";
+        QTest::newRow("no media") << "text"
+                                  << "Could not play \u201cx.mp3\u201d.";
     }
-
-    // A FIFO nobody writes to stands for a stalled network mount: opening it never ends. The
-    // window goes on handling events meanwhile; the file fails within the engine's bound and
-    // is passed over like any file that cannot be played.
-    void aFileThatNeverOpensIsPassedOverWhileTheWindowRuns() {
-        const QString stalled = m_dir.filePath(QStringLiteral("stalled.mp3"));
-        QCOMPARE(::mkfifo(QFile::encodeName(stalled).constData(), 0600), 0);
+    void anEntryThatCannotPlayIsPassedOverAndNamed() {
+        QFETCH(QString, kind);
+        QFETCH(QString, status);
+        QTemporaryDir folder;
+        const QString bad = folder.filePath(QStringLiteral("x.mp3"));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+        } else if (kind == QLatin1String("text")) {
+            QVERIFY(makeNonMedia(bad));
+        } else {
+            QVERIFY(QFile::copy(m_tones[0], bad));
+        }
         ProgramFixture f;
         // Before the program goes: the opens that still hang get their end of file, and the
         // FIFO goes, so that no later open hangs again.
         const auto release = qScopeGuard([&] {
-            const int writer = ::open(QFile::encodeName(stalled).constData(), O_WRONLY | O_NONBLOCK);
-            QFile::remove(stalled);
-            if (writer >= 0) {
-                ::close(writer);
+            if (kind == QLatin1String("fifo")) {
+                const int writer = ::open(QFile::encodeName(bad).constData(), O_WRONLY | O_NONBLOCK);
+                QFile::remove(bad);
+                if (writer >= 0) {
+                    ::close(writer);
+                }
+                QTest::qWait(500);
             }
-            QTest::qWait(500);
         });
-        f.storeSession({stalled, m_tones[1]}, {}, orderedSession(QStringLiteral("2")));
+        f.storeSession({bad, m_tones[1], m_tones[2]}, {}, orderedSession(QStringLiteral("2")));
         QVERIFY(f.start());
-        QCOMPARE(f.playList().count(), 2);
+        QCOMPARE(f.playList().count(), 3);
+        if (kind == QLatin1String("removed")) {
+            QVERIFY(QFile::remove(bad));
+        }
         AuditionLog log(f);
+        QStringList said;
+        connect(&f.core().messenger(), &Messenger::statusChanged, this,
+                [&said](const QString& text) { said << text; });
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
@@ -379,27 +376,15 @@ private slots:
         ProgramFixture::click(f.window().PushButton1);
         QVERIFY(log.waitForIntros(1, MediaEngine::openLimitMs() + 10000));
         QCOMPARE(log.sequence(), QStringLiteral("b"));
-        QVERIFY2(ticks > 10, qPrintable(QString::number(ticks))); // the event loop kept running
+        QVERIFY2(said.contains(status), qPrintable(said.join(QLatin1Char('|'))));
         QCOMPARE(f.prompts.texts(), QStringList());
-        const QString status = f.window().StatusLine->toolTip();
-        QVERIFY2(status.startsWith(QStringLiteral("Could not play \u201cstalled.mp3\u201d.")),
-                 qPrintable(status));
-    }
-
-    // A file that is no media is passed over without a box; the status line names it.
-    void anUnplayableFileIsPassedOverAndNamed() {
-        const QString broken = m_dir.filePath(QStringLiteral("x.mp3"));
-        QVERIFY(makeNonMedia(broken));
-        ProgramFixture f;
-        f.storeSession({broken, m_tones[1]}, {}, orderedSession(QStringLiteral("2")));
-        QVERIFY(f.start());
-        AuditionLog log(f);
-        ProgramFixture::click(f.window().PushButton1);
-        QVERIFY(log.waitForIntros(1));
-        QCOMPARE(log.sequence(), QStringLiteral("b"));
-        QCOMPARE(f.prompts.texts(), QStringList());
-        const QString status = f.window().StatusLine->toolTip();
-        QVERIFY2(status.startsWith(QStringLiteral("Could not play \u201cx.mp3\u201d.")), qPrintable(status));
+        QCOMPARE(f.audition().state(), Audition::State::Playing);
+        if (kind == QLatin1String("removed")) {
+            QCOMPARE(f.playList().entries(), (QStringList{m_tones[1], m_tones[2]}));
+        }
+        if (kind == QLatin1String("fifo")) {
+            QVERIFY2(ticks > 10, qPrintable(QString::number(ticks))); // the event loop kept running
+        }
     }
 };
 

@@ -493,7 +493,9 @@ private slots:
         ProgramFixture::click(f.window().PushButton7); // b left after 2.4 s
         QVERIFY(waitFor([&] { return f.heard() == QLatin1String("c.mp3") && f.player().Position() >= 0.5; },
                         10000));
-        QVERIFY2(f.player().Position() < 1.5, "c was not left before 2 s: the test was held up");
+        // Paused, c stays short of 2 s however long the click takes to come.
+        ProgramFixture::click(f.window().PushButton4);
+        QVERIFY2(f.player().Position() < 2.0, "c was not paused before 2 s: the test was held up");
         ProgramFixture::click(f.window().PushButton7); // c left before 2 s
         QVERIFY(log.waitForIntros(4));
         ProgramFixture::click(f.window().PushButton1); // d stopped

@@ -221,7 +221,6 @@ private slots:
 
     void fadesAtACut() {
         const qint64 fade = framesFor(0.005);
-        QCOMPARE(fade, qint64(221)); // 5 ms at 44.1 kHz, to the nearest frame
         Splicer splicer;
         const qint64 length = OutputRate / 2;
         splicer.hear(intro(1, steadySound(OutputRate, 0.5F), 0, length, fade), true);
@@ -239,6 +238,13 @@ private slots:
             QVERIFY(out[i] > out[i - 1]);
         }
         QVERIFY(out[0] < 0.001F);
+        // The fade in lasts the 5 ms asked for, to the frame.
+        qint64 rising = 0;
+        while (out[rising] < 0.5F) {
+            ++rising;
+        }
+        QVERIFY2(std::abs(static_cast<double>(rising) - 0.005 * OutputRate) <= 1.0,
+                 qPrintable(QString::number(rising)));
         QCOMPARE(out[fade], 0.5F);
         QCOMPARE(out[length - fade - 1], 0.5F);
         QCOMPARE(out[length + fade], 0.5F);

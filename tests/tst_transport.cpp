@@ -18,11 +18,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "core/audition/playbacksettings.h"
-#include "core/audition/remotecontrol.h"
 #include "core/commandqueue.h"
 #include "support/auditionlog.h"
+#include "support/hotkeypress.h"
 #include "support/introsignals.h"
+#include "support/outputrecording.h"
 #include "support/programfixture.h"
 
 using namespace Brindlecue;
@@ -187,36 +187,49 @@ private slots:
         QVERIFY2(furthest > mark - 0.3 && furthest < mark + 0.3, qPrintable(QString::number(furthest)));
     }
 
-    // The slider stores its position, shows it in the frame's caption, and sets the player's
-    // level, which the next file keeps.
+    // The slider stores its position, shows it in the frame's caption, and sets the level
+    // heard, which the next file keeps: 0.1 dB less per step below 100 (50 is -5 dB, 1 is
+    // -9.9 dB), silence at 0. Measured on the output against the first file, heard at 100.
     void volumeFollowsTheSlider_data() {
         QTest::addColumn<int>("position");
-        QTest::addColumn<int>("level");
-        QTest::newRow("0 is silence") << 0 << -10000;
-        QTest::newRow("1") << 1 << -990;
-        QTest::newRow("50") << 50 << -500;
-        QTest::newRow("99") << 99 << -10;
-        QTest::newRow("100 is full") << 100 << 0;
+        QTest::addColumn<double>("decibels"); // NaN: silence
+        QTest::newRow("100 is full") << 100 << 0.0;
+        QTest::newRow("50") << 50 << -5.0;
+        QTest::newRow("1") << 1 << -9.9;
+        QTest::newRow("0 is silence") << 0 << qQNaN();
     }
     void volumeFollowsTheSlider() {
         QFETCH(int, position);
-        QFETCH(int, level);
+        QFETCH(double, decibels);
         ProgramFixture f;
+        f.outputRecording = m_dir.filePath(QStringLiteral("volume %1.raw").arg(position));
         auto session = inOrder(QStringLiteral("10"));
-        session.append({SettingsKeys::VolumeLevel, QStringLiteral("30")});
+        session.append({SettingsKeys::VolumeLevel, QStringLiteral("100")});
         f.storeSession(tones(3), {}, session);
         QVERIFY(f.start());
         AuditionLog log(f);
         give(f, log, QStringLiteral("start"));
+        QVERIFY(waitFor([&] { return f.player().Position() > 0.3; }, 5000));
         f.window().Slider1->setSliderPosition(position); // as a drag of the handle does
         QCOMPARE(f.settings.read(QLatin1String(SettingsKeys::VolumeLevel), QString()),
                  QString::number(position));
         QCOMPARE(f.window().Frame3->title(), QStringLiteral("Volume Level = %1").arg(position));
-        QCOMPARE(f.player().Volume(), level);
         give(f, log, QStringLiteral("next"));
         QCOMPARE(log.sequence(), QStringLiteral("a b"));
-        QCOMPARE(f.player().Volume(), level);
-        QCOMPARE(PlaybackSettings::VolumeFromSlider(position), level);
+        QVERIFY(waitFor([&] { return f.player().Position() > 0.5; }, 5000));
+        f.program.reset(); // the recording is complete once the output has gone
+
+        const OutputRecording output(f.outputRecording);
+        const int full = output.find(410).peak;                                            // a, at 100
+        const int heard = output.peaks(output.frames() - OutputRecording::Rate / 4).first; // b, lately
+        QVERIFY2(full > 10000, qPrintable(output.describe()));
+        if (std::isnan(decibels)) {
+            QVERIFY2(heard < 30, qPrintable(QString::number(heard)));
+            return;
+        }
+        const double measured = 20.0 * std::log10(static_cast<double>(heard) / full);
+        QVERIFY2(std::abs(measured - decibels) < 0.5,
+                 qPrintable(QStringLiteral("%1 dB: %2").arg(measured).arg(output.describe())));
     }
 
     // Stop keeps the heard file open where it was; nothing starts afterwards, neither the
@@ -271,7 +284,7 @@ private slots:
         f.storeSession(tones(3), {}, inOrder(QStringLiteral("10")));
         // The output is one for the whole session, made with the player at start-up: the
         // desktop's default, which has no device here.
-        f.build();
+        QVERIFY(f.build());
         qunsetenv("BRINDLECUE_AUDIO_SINK");
         const auto silentAgain = qScopeGuard([] { useSilentRealTimeOutput(); });
         QSignalSpy ready(&f.core(), &AppCore::ready);
@@ -294,18 +307,19 @@ private slots:
     void boxesNeverNestAndNothingRunsInsideThem() {
         ProgramFixture f;
         f.storeSession({m_tones[0], m_tones[1], m_tones[2], m_tones[3]}, {}, inOrder(QStringLiteral("1")));
-        QVERIFY(f.start());
+        QVERIFY(f.start(
+            QStringLiteral("/nonexistent-app-folder"), [] { return 0.5; }, true));
+        QVERIFY(waitHotKeyTaken(f, QStringLiteral("A00F3")));
         f.prompts.openFor(2500);
         AuditionLog log(f);
-        RemoteControl remote(f.audition(), f.core().options(), f.core().lists(), f.core().commands());
-        // The hot keys and the media controls give their commands while the first box is open.
+        // Hot keys are pressed while the first box is open: Next, then Pause.
         bool posted = false;
         QTimer pressing;
         connect(&pressing, &QTimer::timeout, this, [&] {
             if (!posted && f.prompts.isOpen()) {
                 posted = true;
-                remote.next();
-                remote.pauseResume();
+                pressHotKey(f, QStringLiteral("A00F1"));
+                pressHotKey(f, QStringLiteral("A00F3"));
             }
         });
         pressing.start(20);

@@ -1,9 +1,13 @@
 #pragma once
-// The whole program, built as main() builds it: the core, the window, the real engine on a
-// silent output that keeps real time, the real trash under the test's XDG_DATA_HOME, with the
-// prompts recorder in place of the desktop's boxes and dialogs. Its state comes only from
-// what a user does: lists stored by an earlier session (written before the start), clicks
-// and keys on the real controls, answers given in the dialogs.
+// The whole program, built as main() builds it: the claim to be the session's one instance,
+// the core, the window, the real engine on a silent output that keeps real time (or one that
+// records what it plays), the real trash under the test's XDG_DATA_HOME, damaged settings set
+// aside, with the prompts recorder in place of the desktop's boxes and dialogs. Its state
+// comes only from what a user does: lists stored by an earlier session (written before the
+// start), clicks and keys on the real controls, answers given in the dialogs.
+//
+// main()'s watch for termination signals is left out: signals belong to the whole test
+// process (tst_process sends them to the real program).
 
 #include "app/program.h"
 #include "core/appcore.h"
@@ -13,7 +17,10 @@
 #include "core/lists/listformats.h"
 #include "core/lists/playlist.h"
 #include "core/messenger.h"
+#include "core/settingsrecovery.h"
 #include "core/settingsstore.h"
+#include "platform/singleinstance.h"
+#include "support/outputrecording.h"
 #include "support/recordingprompts.h"
 #include "support/tones.h"
 #include "support/waitfor.h"
@@ -36,7 +43,14 @@ struct ProgramFixture {
 
     RecordingPrompts prompts;
     SettingsStore settings;
+    // The session's one instance, claimed as main() claims it: on a test's private session
+    // bus a later start of the real program hands its command line over to this one. Without
+    // a session bus (tests/run-isolated gives none) every start runs on its own, as the
+    // program's does.
+    std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<Program> program;
+    // When set before build(), the output writes what it plays to this file (OutputRecording).
+    QString outputRecording;
 
     // Starts from no stored settings at all, unless an earlier session is stored first
     // (storeSession) before start().
@@ -56,19 +70,41 @@ struct ProgramFixture {
         }
     }
 
-    // Builds the program as main() does; program->start() then starts it.
-    void build(
+    // Builds the program as main() does; program->start() then starts it. False (with a
+    // warning) when another instance owns the session, where main() would hand over and end.
+    bool build(
         const QString& applicationFolder = QStringLiteral("/nonexistent-app-folder"),
         std::function<double()> random = [] { return 0.5; }, bool desktop = false) {
-        useSilentRealTimeOutput();
+        if (outputRecording.isEmpty()) {
+            useSilentRealTimeOutput();
+        } else {
+            recordOutputTo(outputRecording);
+        }
+        program.reset();
+        instance = std::make_unique<SingleInstance>();
+        if (instance->claim() == SingleInstance::Claim::Running) {
+            qWarning("another Brindlecue owns this session bus: this start would hand over and end");
+            return false;
+        }
         program = std::make_unique<Program>(
             Program::Options{&settings, applicationFolder, &prompts, std::move(random), desktop});
+        if (const auto kept = SettingsRecovery::setAsideDamaged(settings)) {
+            program->core().messenger().tell(*kept, Prompts::Icon::Warning);
+        }
+        QObject::connect(instance.get(), &SingleInstance::openRequested, &program->window(),
+                         [this](const QStringList& paths, bool startPlaying) {
+                             program->raise();
+                             program->open(paths, startPlaying, true);
+                         });
+        return true;
     }
     // Builds and starts the program (start-up, the window shown); true once its lists are in.
     bool start(
         const QString& applicationFolder = QStringLiteral("/nonexistent-app-folder"),
         std::function<double()> random = [] { return 0.5; }, bool desktop = false) {
-        build(applicationFolder, std::move(random), desktop);
+        if (!build(applicationFolder, std::move(random), desktop)) {
+            return false;
+        }
         QSignalSpy ready(&core(), &AppCore::ready);
         program->start();
         return ready.count() > 0 || ready.wait(20000);

@@ -13,6 +13,8 @@ def program_environment(changes=None):
     env = dict(os.environ)
     env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
     env["QT_QPA_PLATFORM"] = "xcb"
+    # What the global hot keys did, in the program's output (usercase waits for it).
+    env["QT_LOGGING_RULES"] = "brindlecue.hotkeys.debug=true"
     env.pop("BRINDLECUE_AUDIO_SINK", None)  # the desktop's default output: the recorded null sink
     for name, value in (changes or {}).items():
         if value is None:
@@ -73,6 +75,13 @@ class Program:
             self.process.wait()
         if self.process is not None:
             self.log.close()
+
+    def log_text(self):
+        """Everything the program has printed so far."""
+        try:
+            return self.log_path.read_text(errors="replace")
+        except OSError:
+            return ""
 
     def output(self):
         """The program's printed output so far (its last lines), for failure messages."""

@@ -31,6 +31,7 @@ class HotKeyMessage(usercase.UserPathCase):
         service = notifications.Notifications(self.logs / "notifications.jsonl").start()
         self.addCleanup(service.stop)
         self.launch()
+        self.wait_for_hot_keys()
         terminal = self.start_terminal()
         self.assertEqual(screen.focused_window(), terminal, "the terminal did not take the keyboard focus")
 

@@ -20,6 +20,7 @@ def by_button(case):
 
 
 def by_hot_key(case):
+    case.wait_for_hot_keys()
     screen.park_pointer()
     screen.press_keys("ctrl+shift+x")
 

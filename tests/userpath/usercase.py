@@ -37,9 +37,9 @@ INTRO_BOX = "How many seconds of the intro would you like to play before next so
 # Longer than any start-up of the program on a busy machine, including the sound system's
 # first look at its plug-ins in a fresh home folder.
 LAUNCH_TIMEOUT = 60
-# The global hot keys are taken once the window has come up; a person does not press them
-# in the same instant either.
-HOT_KEYS_SETTLE = 1.5
+# The program's own report that its start step has taken the global hot keys (Undo is the
+# last one); they are taken once the window has come up.
+HOT_KEYS_TAKEN = re.compile(r'"Undo" .*registered:')
 
 
 class UnexpectedBox(AssertionError):
@@ -103,8 +103,18 @@ class UserPathCase(unittest.TestCase):
         self.wait_until(lambda: screen.focus_window_of(self.program.pid), 10, "the window to be visible")
         # Its X window, for what a window manager would do to it (size, close).
         self.window = screen.visible_windows_of(self.program.pid)[-1]
-        self.watch(HOT_KEYS_SETTLE)
         return self.screen
+
+    def wait_for_hot_keys(self):
+        """Waits until the program has taken its global hot keys, as it tells in its output.
+        Then a harmless key is typed: the first key xdotool types reaches the program with the X
+        server's word of a new keyboard, on which the program releases and takes again all its
+        hot keys, and a hot key pressed in that instant is lost (a fault of the program; it says
+        nothing when it has taken them again, so this waits half a second)."""
+        self.wait_until(lambda: HOT_KEYS_TAKEN.search(self.program.log_text()), 10,
+                        "the program to take its global hot keys")
+        screen.press_keys("shift")
+        self.watch(0.5)
 
     def end_run(self):
         """Ends the recording and every program started, whatever state they are in."""
