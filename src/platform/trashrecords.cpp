@@ -99,7 +99,7 @@ QString TrashRecords::unusable(const QString& folder) {
     }
     for (const QString& path :
          {folder, folder + QStringLiteral("/files"), folder + QStringLiteral("/info")}) {
-        if (const QString problem = ownFolderProblem(path); !problem.isEmpty()) {
+        if (QString problem = ownFolderProblem(path); !problem.isEmpty()) {
             return problem;
         }
     }
