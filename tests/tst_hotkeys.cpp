@@ -362,7 +362,7 @@ private slots:
         QVERIFY(log.waitForIntros(2));
         QCOMPARE(log.sequence(), QStringLiteral("k1 k2"));
         const QString kept = m_keep + QStringLiteral("/k1.mp3");
-        QVERIFY(waitFor([&] { return f.files().entries().value(0) == kept; }, 10000));
+        QVERIFY(waitFor([&] { return f.files().entries() == m_sorted.mid(1); }, 10000));
         QVERIFY(QFileInfo::exists(kept) && !QFileInfo::exists(m_sorted[0]));
 
         QVERIFY(type({QStringLiteral("ctrl+shift+u")}));

@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -134,6 +137,80 @@ private slots:
         QCOMPARE(namesIn(keep), expected);
     }
 
+    // Across drives the original goes only when the copy is whole and the original did not
+    // change meanwhile (a rewrite of the same size included); a copy asked to stop (the program
+    // closes) stops. Either way the original stays as it is and no part-copy is left; a
+    // part-copy that a killed program left is removed by the next copy, one still being
+    // written (locked) is not.
+    void aCopyAcrossDrivesTakesOnlyAnUnchangedOriginal_data() {
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("the original rewritten, same size") << "rewrite"
+                                                           << "changed while it was copied";
+        QTest::newRow("asked to stop") << "stop"
+                                       << "was stopped";
+    }
+    void aCopyAcrossDrivesTakesOnlyAnUnchangedOriginal() {
+        QFETCH(QString, during);
+        QFETCH(QString, why);
+        const QString keep = at(QStringLiteral("keep"));
+        SecondFileSystem mounted(keep, 16);
+        if (!mounted.available()) {
+            QSKIP(qPrintable(mounted.why()));
+        }
+        const QString abandoned = keep + QStringLiteral("/.old.mp3.keeping-Ab12Cd");
+        const QString inProgress = keep + QStringLiteral("/.other.mp3.keeping-Zy98Xw");
+        QVERIFY(writeFile(abandoned, "left by a killed program"));
+        QVERIFY(writeFile(inProgress, "being written"));
+        const int held = ::open(QFile::encodeName(inProgress).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+
+        const QByteArray content(3 * 1024 * 1024, 'x'); // three blocks of the copy
+        const QString path = source(QStringLiteral("Song.mp3"), content);
+        QVERIFY(!path.isEmpty());
+        QByteArray rewritten = content;
+        rewritten[0] = 'y';
+        KeepMover::Control control;
+        control.progress = [&](qint64 copied, qint64) {
+            if (copied > 1024 * 1024) {
+                return; // after the first block only
+            }
+            if (during == QLatin1String("stop")) {
+                control.stop = true;
+            } else {
+                QVERIFY(writeFile(path, rewritten));
+            }
+        };
+        for (const KeepMover::Mode mode : {KeepMover::Mode::Move, KeepMover::Mode::Copy}) {
+            const KeepMover::Outcome outcome = KeepMover(keep).keep(path, mode, &control);
+            QVERIFY(!outcome.kept());
+            QVERIFY2(outcome.why.contains(why) && outcome.why.contains(path), qPrintable(outcome.why));
+            QCOMPARE(readFile(path), during == QLatin1String("stop") ? content : rewritten);
+            QCOMPARE(namesIn(keep), QStringList{QFileInfo(inProgress).fileName()});
+            QVERIFY(writeFile(path, content));
+            control.stop = false;
+        }
+        ::close(held);
+    }
+
+    // Undo of a Keep puts back only the file the Keep put there.
+    void onlyTheKeptFileIsPutBack() {
+        const QString keep = at(QStringLiteral("keep"));
+        QVERIFY(QDir().mkpath(keep));
+        const QString path = source(QStringLiteral("Song.mp3"), "kept");
+        QVERIFY(!path.isEmpty());
+        const KeepMover::Outcome outcome = KeepMover(keep).keep(path);
+        QVERIFY2(outcome.kept(), qPrintable(outcome.why));
+        QVERIFY(QFile::remove(outcome.keptAt));
+        QVERIFY(writeFile(outcome.keptAt, "another file of that name"));
+
+        const KeepMover::Outcome back = KeepMover::putBack(outcome.keptAt, outcome.identity, path);
+        QVERIFY2(back.why.contains(QStringLiteral("no longer the file Brindlecue kept there")),
+                 qPrintable(back.why));
+        QCOMPARE(readFile(outcome.keptAt), QByteArray("another file of that name"));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
     void aFileInTheKeepFolderStaysAsItIs() {
         const QString keep = at(QStringLiteral("keep"));
         QVERIFY(QDir().mkpath(keep));
@@ -142,6 +219,7 @@ private slots:
         const KeepMover::Outcome outcome =
             KeepMover(keep + QLatin1Char('/')).keep(path, KeepMover::Mode::Copy);
         QVERIFY2(outcome.kept(), qPrintable(outcome.why));
+        QVERIFY(outcome.alreadyThere);
         QCOMPARE(outcome.keptAt, path);
         QCOMPARE(namesIn(keep), QStringList{QStringLiteral("Song.mp3")});
     }

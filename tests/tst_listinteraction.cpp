@@ -239,7 +239,9 @@ private slots:
         }
     }
 
-    void aClickStartsThatEntryAndStopsWhenPlaying() {
+    // A click plays the entry clicked, also while another plays or is paused; a click on the
+    // entry that plays stops it.
+    void aClickPlaysThatEntryAndStopsTheOneThatPlays() {
         Session s;
         QVERIFY(s.startInOrder(tones({"a", "b", "c"})));
         s.clickEntry(&s.fileList(), 3);
@@ -247,6 +249,13 @@ private slots:
         QCOMPARE(s.audition().state(), Audition::State::Playing);
         QCOMPARE(s.window().PushButton1->text(), QStringLiteral("Stop Playing (Ctrl+Shift+X)"));
         s.clickEntry(&s.fileList(), 1);
+        QVERIFY(s.waitHeard(QStringLiteral("a.mp3")));
+        QCOMPARE(s.audition().state(), Audition::State::Playing);
+        s.click(s.window().PushButton4); // Pause
+        s.clickEntry(&s.fileList(), 2);
+        QVERIFY(s.waitHeard(QStringLiteral("b.mp3")));
+        QCOMPARE(s.audition().state(), Audition::State::Playing);
+        s.clickEntry(&s.fileList(), 2);
         QCOMPARE(s.audition().state(), Audition::State::Stopped);
         QCOMPARE(s.window().PushButton1->text(), QStringLiteral("Start Playing (Ctrl+Shift+X)"));
         QVERIFY(s.prompts.boxes.isEmpty());
@@ -267,8 +276,9 @@ private slots:
         QCOMPARE(s.files().count(), 2);
     }
 
-    // Removing an entry shifts those below it; a click then plays the entry clicked, and the
-    // Delete button moves that file to the trash, not the one that was at its place before.
+    // Removing an entry shifts those below it; a click then plays the entry clicked (also while
+    // the removed file still sounds), and the Delete button moves that file to the trash, not
+    // the one that was at its place before.
     void aClickAfterARemovalPlaysTheClickedFile() {
         QTemporaryDir folder;
         const QStringList stored = copies(folder, {"a", "b", "c", "d"});
@@ -277,8 +287,8 @@ private slots:
         QVERIFY(s.startInOrder(stored));
         s.doubleClickEntry(&s.fileList(), 2); // b goes (its first click started it)
         QCOMPARE(s.files().entries(), QStringList({stored[0], stored[2], stored[3]}));
-        s.click(s.window().PushButton1); // Stop
-        QCOMPARE(s.audition().state(), Audition::State::Stopped);
+        QVERIFY(s.waitHeard(QStringLiteral("b.mp3")));
+        QCOMPARE(s.audition().state(), Audition::State::Playing);
 
         s.clickEntry(&s.fileList(), 2); // c
         QVERIFY(s.waitHeard(QStringLiteral("c.mp3")));

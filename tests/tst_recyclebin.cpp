@@ -228,6 +228,39 @@ private slots:
         QCOMPARE(f.files().entries(), QStringList{files[0]});
     }
 
+    // A file that has left the lists and is not sounding is never moved: the user stops the
+    // file heard and takes its entry off (a double-click, whose first click stops it); Delete
+    // then moves nothing, and once the user picks an entry with the keys, moves that one.
+    void aFileThatLeftTheListsAndIsSilentIsNeverMoved() {
+        const QStringList files = makeFiles({"a", "b", "c"});
+        QVERIFY(!files.isEmpty());
+        ProgramFixture f;
+        f.storeSession(files, {}, inOrder());
+        QVERIFY(f.start());
+        ProgramFixture::clickEntry(f.window().ListView1, 2);
+        QVERIFY(f.waitHeard(QStringLiteral("b.mp3")));
+        QVERIFY(heardForAWhile(f));
+        ProgramFixture::doubleClickEntry(f.window().ListView1, 2);
+        QCOMPARE(f.audition().state(), Audition::State::Stopped);
+        QCOMPARE(f.files().entries(), (QStringList{files[0], files[2]}));
+        QCOMPARE(f.heard(), QStringLiteral("b.mp3")); // stopped in b, which is no longer listed
+
+        ProgramFixture::click(f.window().PushButton8);
+        QTest::qWait(1000); // time for a move, were one made
+        QCOMPARE(trashed(), QStringList());
+        QVERIFY(QFileInfo::exists(files[1]));
+
+        EntryListView* list = f.window().ListView1;
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Down); // the first key only makes a row current
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(f.files().selectedPosition(), 2);
+        ProgramFixture::click(f.window().PushButton8);
+        QVERIFY(waitFor([&] { return !QFileInfo::exists(files[2]); }, 10000));
+        QCOMPARE(trashed(), QStringList{QStringLiteral("c.mp3")});
+        QVERIFY(QFileInfo::exists(files[1]));
+    }
+
     // A move the trash refuses leaves the file and its entries, says why, and the audition
     // goes on.
     void aFailedMoveKeepsTheFileAndSaysWhy() {
@@ -263,9 +296,9 @@ private slots:
         const QStringList files = makeFiles({"mode"});
         QVERIFY(!files.isEmpty());
         GioTrash trash;
-        QVERIFY(!RecycleBin::SendToRecycleBin(trash, QString(), RecycleBin::ToTrashWithoutAsking).isEmpty());
+        QVERIFY(!RecycleBin::SendToRecycleBin(trash, QString(), RecycleBin::ToTrashWithoutAsking).why.isEmpty());
         QVERIFY(QFileInfo::exists(files[0]));
-        QCOMPARE(RecycleBin::SendToRecycleBin(trash, files[0], RecycleBin::ToTrashWithoutAsking), QString());
+        QCOMPARE(RecycleBin::SendToRecycleBin(trash, files[0], RecycleBin::ToTrashWithoutAsking).why, QString());
         QVERIFY(!QFileInfo::exists(files[0]));
         QCOMPARE(trashed(), QStringList{QStringLiteral("mode.mp3")});
     }

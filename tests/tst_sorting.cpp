@@ -20,10 +20,12 @@
 
 #include <type_traits>
 
+#include "core/audition/filemoves.h"
 #include "core/preferences.h"
 #include "support/auditionlog.h"
 #include "support/filecontent.h"
 #include "support/programfixture.h"
+#include "support/secondfilesystem.h"
 #include "support/usertrash.h"
 
 using namespace Brindlecue;
@@ -153,8 +155,8 @@ class TestSorting : public QObject {
 private slots:
     void cleanup() { QDir(trashFolder()).removeRecursively(); }
 
-    // Keep moves the file heard into the keep folder and the next intro plays; its entries
-    // follow it. The folder is asked for the first time and when it is gone, never otherwise;
+    // Keep moves the file heard into the keep folder and the next intro plays; it leaves the
+    // lists. The folder is asked for the first time and when it is gone, never otherwise;
     // a name taken there is never overwritten; with "Keep a copy" the file stays.
     void keepFilesTheHeardFileAway_data() {
         QTest::addColumn<QString>("storedFolder");
@@ -220,10 +222,15 @@ private slots:
                      QStringLiteral("Please select the folder for the files you keep:"));
         }
         QCOMPARE(f.stored(PreferenceKeys::KeepFolder), keepFolder());
-        // The entries follow the moved file, in the window and in the stored list.
-        const QStringList entries{copy ? files[0] : kept, files[1], files[2]};
+        // A moved file leaves the lists at once, in the window and in the stored list, and is
+        // never auditioned again from the keep folder; a copied one stays.
+        const QStringList entries = copy ? files : files.mid(1);
         QCOMPARE(f.files().entries(), entries);
         QCOMPARE(f.playList().entries(), entries);
+        const QString place =
+            copy ? QStringLiteral("b.mp3 \u2014 2 of 3") : QStringLiteral("b.mp3 \u2014 1 of 2");
+        QVERIFY2(waitFor([&] { return f.core().messenger().statusText().contains(place); }, 10000),
+                 qPrintable(f.core().messenger().statusText()));
         QVERIFY(
             waitFor([&] { return f.stored(SettingsKeys::Files) == ListFormats::joinFiles(entries); }, 10000));
         // A copy is no move: there is nothing to undo.
@@ -238,21 +245,24 @@ private slots:
         QCOMPARE(f.prompts.texts(), QStringList());
     }
 
-    // Undo takes back a Delete or a Keep: the file is at its old path again, its entry at its
-    // old place in the file list and in the play list; the trash or the keep folder is empty.
-    // Something that now stands at the old path is never overwritten: the user is told, the
-    // file stays where it went, and an Undo once the path is free brings it back.
+    // Undo takes back a Delete or a Keep: exactly the file that move made (not another trashed
+    // from that path since) is at its old path again, its entry at its old place in the file
+    // list and in the play list, which it left with the move. Something that now stands at the
+    // old path is never overwritten: the user is told once, the file stays where it went, and
+    // the next Undo takes back the move before it.
     void undoBringsBackTheLastMove_data() {
         QTest::addColumn<bool>("keep");
-        QTest::addColumn<bool>("blocked");
-        QTest::newRow("of a Delete") << false << false;
-        QTest::newRow("of a Keep") << true << false;
-        QTest::newRow("of a Delete, something at the old path") << false << true;
-        QTest::newRow("of a Keep, something at the old path") << true << true;
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("of a Delete") << false << "";
+        QTest::newRow("of a Keep") << true << "";
+        QTest::newRow("of a Delete, another file trashed from its path since") << false << "trashed since";
+        QTest::newRow("of a Delete, something at the old path") << false << "blocked";
+        QTest::newRow("of a Keep, something at the old path") << true << "blocked";
     }
     void undoBringsBackTheLastMove() {
         QFETCH(bool, keep);
-        QFETCH(bool, blocked);
+        QFETCH(QString, meanwhile);
+        const bool blocked = meanwhile == QLatin1String("blocked");
         const QStringList files = makeFiles({"a", "b", "c", "d"});
         QVERIFY(!files.isEmpty());
         const QByteArray content = readFile(files[1]);
@@ -261,16 +271,26 @@ private slots:
         QVERIFY(!f.window().UndoButton->isEnabled()); // nothing to undo yet
         AuditionLog log(f);
         StatusHistory status(f);
-        ProgramFixture::clickEntry(f.window().ListView1, 2);
+        // a goes to the trash first; then b, the move under test.
+        ProgramFixture::clickEntry(f.window().ListView1, 1);
+        QVERIFY(pressWhileHearing(f, log, QStringLiteral("a.mp3"), f.window().PushButton8));
         QVERIFY(pressWhileHearing(f, log, QStringLiteral("b.mp3"),
                                   keep ? f.window().KeepButton : f.window().PushButton8));
         const QString away =
             keep ? keepFolder() + QStringLiteral("/b.mp3") : trashFolder() + QStringLiteral("/files/b.mp3");
         QVERIFY(waitFor([&] { return QFileInfo::exists(away) && !QFileInfo::exists(files[1]); }, 10000));
+        // Both left the lists at once.
+        QVERIFY(waitFor([&] { return f.files().entries() == files.mid(2); }, 10000));
+        QCOMPARE(f.playList().entries(), files.mid(2));
         QVERIFY(f.window().UndoButton->isEnabled());
 
+        if (meanwhile == QLatin1String("trashed since")) {
+            // Another program trashes a file of the same path later.
+            QVERIFY(writeFile(files[1], "SOMETHING ELSE"));
+            QCOMPARE(QProcess::execute(QStringLiteral("gio"), {QStringLiteral("trash"), files[1]}), 0);
+            QCOMPARE(trashed().size(), 3);
+        }
         if (blocked) {
-            const QStringList movedEntries = f.files().entries();
             QVERIFY(writeFile(files[1], "a new file of the same name"));
             ProgramFixture::click(f.window().UndoButton);
             QVERIFY(waitFor([&] { return !f.prompts.boxes.isEmpty(); }, 10000));
@@ -280,25 +300,108 @@ private slots:
                      qPrintable(told));
             QCOMPARE(readFile(files[1]), QByteArray("a new file of the same name"));
             QCOMPARE(readFile(away), content);
-            QCOMPARE(f.files().entries(), movedEntries);
-            QVERIFY(f.window().UndoButton->isEnabled());
-            QVERIFY(QFile::remove(files[1])); // the way is clear again
+            QCOMPARE(f.files().entries(), files.mid(2));
+            // Said once: the next Undo takes back the move before, a's Delete.
+            ProgramFixture::click(f.window().UndoButton);
+            QVERIFY(waitFor(
+                [&] {
+                    return f.files().entries() == QStringList({files[0], files[2], files[3]});
+                },
+                10000));
+            QVERIFY(QFileInfo::exists(files[0]));
+            QCOMPARE(readFile(away), content);
+            QVERIFY(!f.window().UndoButton->isEnabled());
+            QCOMPARE(f.prompts.boxes.size(), 1);
+            return;
         }
 
         ProgramFixture::click(f.window().UndoButton);
-        QVERIFY(waitFor([&] { return f.files().entries() == files; }, 10000));
+        QVERIFY(waitFor([&] { return f.files().entries() == files.mid(1); }, 10000));
         QCOMPARE(readFile(files[1]), content);
         QVERIFY(!QFileInfo::exists(away));
-        QCOMPARE(trashed(), QStringList());
-        QCOMPARE(namesIn(trashFolder() + QStringLiteral("/info")), QStringList());
         QCOMPARE(namesIn(keepFolder()), QStringList());
-        QVERIFY(f.playList().entries().contains(files[1]));
-        QVERIFY(!f.playList().entries().contains(away));
+        QCOMPARE(f.playList().entries(), files.mid(1));
         QVERIFY(status.waitFor(QStringLiteral("\u201cb.mp3\u201d is back where it was.")));
+        ProgramFixture::click(f.window().UndoButton);
+        QVERIFY(waitFor([&] { return f.files().entries() == files; }, 10000));
+        QCOMPARE(f.playList().entries(), files);
         QVERIFY(!f.window().UndoButton->isEnabled());
+        if (meanwhile == QLatin1String("trashed since")) {
+            // What the other program trashed stays in the trash, with its record.
+            QCOMPARE(trashed().size(), 1);
+            QCOMPARE(readFile(trashFolder() + QStringLiteral("/files/") + trashed().constFirst()),
+                     QByteArray("SOMETHING ELSE"));
+            QCOMPARE(namesIn(trashFolder() + QStringLiteral("/info")).size(), 1);
+        } else {
+            QCOMPARE(trashed(), QStringList());
+            QCOMPARE(namesIn(trashFolder() + QStringLiteral("/info")), QStringList());
+        }
         QVERIFY(
             waitFor([&] { return f.stored(SettingsKeys::Files) == ListFormats::joinFiles(files); }, 10000));
-        QCOMPARE(f.prompts.boxes.size(), blocked ? 1 : 0);
+        QCOMPARE(f.prompts.boxes.size(), 0);
+    }
+
+    // A Keep of a file that lies in the keep folder already moves nothing and records nothing:
+    // it says so, and Undo then takes back the move before it.
+    void aKeepOfAKeptFileRecordsNothing() {
+        const QStringList files = makeFiles({"x"});
+        QVERIFY(!files.isEmpty());
+        const QString kept = keepFolder() + QStringLiteral("/k.mp3");
+        QVERIFY(makeTone(kept, 4.0, 660));
+        ProgramFixture f;
+        QVERIFY(startWithKeepFolder(f, {files[0], kept}));
+        AuditionLog log(f);
+        StatusHistory status(f);
+        ProgramFixture::click(f.window().PushButton1);
+        QVERIFY(pressWhileHearing(f, log, QStringLiteral("x.mp3"), f.window().PushButton8));
+        QVERIFY(heardForAWhile(f, QStringLiteral("k.mp3")));
+        ProgramFixture::click(f.window().KeepButton);
+        QVERIFY(status.waitFor(QStringLiteral("\u201ck.mp3\u201d is already in the keep folder.")));
+        QCOMPARE(namesIn(keepFolder()), QStringList{QStringLiteral("k.mp3")});
+        QCOMPARE(f.core().fileMoves().undoable(), 1);
+
+        ProgramFixture::click(f.window().UndoButton);
+        QVERIFY(waitFor([&] { return QFileInfo::exists(files[0]); }, 10000));
+        QVERIFY(waitFor([&] { return f.files().entries() == QStringList({files[0], kept}); }, 10000));
+        QVERIFY(!f.window().UndoButton->isEnabled());
+        QCOMPARE(f.prompts.texts(), QStringList());
+    }
+
+    // A file heard, moved and brought back by Undo is still heard, also after a restart.
+    void undoKeepsTheHeardMark_data() {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("Delete") << false;
+        QTest::newRow("Keep") << true;
+    }
+    void undoKeepsTheHeardMark() {
+        QFETCH(bool, keep);
+        const QStringList files = makeFiles({"a", "b", "c"}, 5.0);
+        QVERIFY(!files.isEmpty());
+        ProgramFixture f;
+        Values values = inOrder();
+        values.append({PreferenceKeys::KeepFolder, keepFolder()});
+        values.append({PreferenceKeys::OnlyNotHeard, QStringLiteral("1")});
+        f.storeSession(files, {}, values);
+        QVERIFY(f.start());
+        QVERIFY(waitFor([&] { return f.playList().entries() == files; }, 10000));
+        AuditionLog log(f);
+        ProgramFixture::click(f.window().PushButton1);
+        // Heard for more than 2 s, then moved.
+        QVERIFY(waitFor([&] { return f.heard() == QLatin1String("a.mp3") && f.player().Position() >= 2.3; },
+                        10000));
+        const qsizetype intros = log.heard.size();
+        ProgramFixture::click(keep ? f.window().KeepButton : f.window().PushButton8);
+        QVERIFY(log.waitForIntros(intros + 1));
+        QVERIFY(waitFor([&] { return !QFileInfo::exists(files[0]); }, 10000));
+        // The mark is written a moment later, when the file is no longer there.
+        QTest::qWait(1500);
+        ProgramFixture::click(f.window().UndoButton);
+        QVERIFY(waitFor([&] { return QFileInfo::exists(files[0]) && f.files().entries() == files; }, 10000));
+        ProgramFixture::click(f.window().PushButton1); // stop
+
+        QVERIFY(restart(f));
+        QVERIFY2(waitFor([&] { return f.playList().entries() == files.mid(1); }, 10000),
+                 qPrintable(f.playList().entries().join(QLatin1Char(' '))));
     }
 
     // An Undo pressed while a Keep is still under way does nothing: it does not take back the
@@ -317,8 +420,12 @@ private slots:
         // Both presses before the program has heard back from the Keep.
         ProgramFixture::click(f.window().KeepButton);
         ProgramFixture::click(f.window().UndoButton);
-        QVERIFY(waitFor([&] { return f.files().entries().contains(keepFolder() + QStringLiteral("/b.mp3")); },
-                        10000));
+        QVERIFY(waitFor(
+            [&] {
+                return !f.files().entries().contains(files[1]) &&
+                       QFileInfo::exists(keepFolder() + QStringLiteral("/b.mp3"));
+            },
+            10000));
         QTest::qWait(500); // time for the Undo, had it been taken
         QCOMPARE(trashed(), QStringList{QStringLiteral("a.mp3")});
         QVERIFY(!QFileInfo::exists(files[0]));
@@ -333,7 +440,7 @@ private slots:
     // where it went.
     void undoRemembersTheLastTwentyMoves() {
         QStringList names;
-        for (int n = 1; n <= 21; ++n) {
+        for (int n = 1; n <= 22; ++n) {
             names << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
         }
         const QStringList files = makeFiles(names, 3.0);
@@ -342,17 +449,18 @@ private slots:
         QVERIFY(startWithKeepFolder(f, files));
         AuditionLog log(f);
         ProgramFixture::click(f.window().PushButton1);
-        for (qsizetype i = 0; i < files.size(); ++i) {
+        // 21 moves; the last file stays, to play after them.
+        for (qsizetype i = 0; i + 1 < files.size(); ++i) {
             QAbstractButton* move = i % 2 == 0 ? f.window().PushButton8 : f.window().KeepButton;
             QVERIFY2(pressWhileHearing(f, log, names[i] + QStringLiteral(".mp3"), move),
                      qPrintable(names[i]));
-            // Done once its entry has gone or followed it.
+            // Done once its entry has gone.
             QVERIFY(waitFor([&] { return !f.files().entries().contains(files[i]); }, 10000));
         }
         ProgramFixture::click(f.window().PushButton1); // stop
         QVERIFY(waitFor([&] { return f.audition().state() == Audition::State::Stopped; }, 10000));
 
-        for (qsizetype i = files.size() - 1; i >= 1; --i) {
+        for (qsizetype i = files.size() - 2; i >= 1; --i) {
             QVERIFY2(f.window().UndoButton->isEnabled(), qPrintable(names[i]));
             ProgramFixture::click(f.window().UndoButton);
             // Done once the entry is back (a press meanwhile does nothing).
@@ -434,6 +542,35 @@ private slots:
                     10000));
     }
 
+    // A close while a Keep copies a file across drives waits for the copy: the file is kept,
+    // whole, its original gone, no part-copy left, and the stored list no longer names it.
+    void aCloseDuringAKeepAcrossDrivesWaitsForIt() {
+        QVERIFY(freshFolders());
+        SecondFileSystem drive(keepFolder(), 96);
+        if (!drive.available()) {
+            QSKIP(qPrintable(drive.why()));
+        }
+        const QStringList files = makeTones(at(QStringLiteral("music")), {"a", "b"}, 4.0);
+        QCOMPARE(files.size(), 2);
+        // A large file, so that the copy is still under way at the close.
+        QFile big(files[0]);
+        QVERIFY(big.open(QIODevice::Append));
+        QVERIFY(big.write(QByteArray(64 * 1024 * 1024, '\0')) > 0);
+        big.close();
+        const QByteArray content = readFile(files[0]);
+        ProgramFixture f;
+        QVERIFY(startWithKeepFolder(f, files));
+        ProgramFixture::click(f.window().PushButton1);
+        QVERIFY(heardForAWhile(f, QStringLiteral("a.mp3")));
+        ProgramFixture::click(f.window().KeepButton);
+        QVERIFY(f.window().close());
+
+        QCOMPARE(namesIn(keepFolder()), QStringList{QStringLiteral("a.mp3")});
+        QVERIFY(readFile(keepFolder() + QStringLiteral("/a.mp3")) == content);
+        QVERIFY(!QFileInfo::exists(files[0]));
+        QCOMPARE(f.stored(SettingsKeys::Files), ListFormats::joinFiles({files[1]}));
+    }
+
     // The dialogs the options dialog opens (the question of "Forget heard marks…", the keep
     // folder's "Choose…") are boxes like any other: the audition goes on behind them, and its
     // news waits until they are closed.
@@ -476,7 +613,8 @@ private slots:
         QVERIFY(!makeFiles({"x"}).isEmpty());
         const QString album = at(QStringLiteral("music"));
         const QString mp3 = album + QStringLiteral("/x.mp3");
-        const QString flac = album + QStringLiteral("/y.flac");
+        // Its name comes before the MP3's: the lists go by name, whatever the type.
+        const QString flac = album + QStringLiteral("/w.flac");
         QProcess sox;
         sox.start(QStringLiteral("sox"),
                   {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
@@ -508,19 +646,19 @@ private slots:
         QCOMPARE(types->text(), QStringLiteral("mp3;flac"));
         QVERIFY(!problem->isVisible());
         QCOMPARE(f.stored(PreferenceKeys::FileTypes), QStringLiteral("mp3;flac"));
-        QVERIFY(waitFor([&] { return f.playList().entries() == QStringList{mp3, flac}; }, 10000));
+        QVERIFY(waitFor([&] { return f.playList().entries() == QStringList{flac, mp3}; }, 10000));
         options->close();
 
         f.prompts.folderAnswers.enqueue(album);
         ProgramFixture::click(f.window().PushButton2);
         QVERIFY(waitFor([&] { return f.files().count() == 2; }, 10000));
-        QCOMPARE(f.files().entries(), (QStringList{mp3, flac}));
+        QCOMPARE(f.files().entries(), (QStringList{flac, mp3}));
         ProgramFixture::click(f.window().PushButton5);
         QCOMPARE(f.prompts.fileDialogs.size(), 1);
         QCOMPARE(f.prompts.fileDialogs[0][2], QStringLiteral("Audio Files (*.mp3 *.flac)"));
 
-        ProgramFixture::clickEntry(f.window().ListView1, 2);
-        QVERIFY(waitFor([&] { return f.heard() == QLatin1String("y.flac") && f.player().Position() > 0.5; },
+        ProgramFixture::clickEntry(f.window().ListView1, 1);
+        QVERIFY(waitFor([&] { return f.heard() == QLatin1String("w.flac") && f.player().Position() > 0.5; },
                         10000));
         QCOMPARE(f.prompts.texts(), QStringList());
     }

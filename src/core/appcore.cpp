@@ -3,6 +3,7 @@
 #include "core/audition/audition.h"
 #include "core/audition/clsmusic.h"
 #include "core/audition/filemoves.h"
+#include "core/audition/movejobs.h"
 #include "core/audition/playbackoptions.h"
 #include "core/audition/playbacksettings.h"
 #include "core/commandqueue.h"
@@ -65,11 +66,13 @@ AppCore::AppCore(Services services, QObject* parent)
     , m_heardMarks(new HeardMarks(*m_heardStore, *m_messenger, *m_commands, this))
     , m_tagReader(m_services.makeTagReader())
     , m_tags(new TagCache(*m_tagReader, this))
-    , m_audition(new Audition({*m_lists, *m_options, *m_preferences, *m_messenger, *m_errorReport,
-                               *m_commands, m_services.trash, m_services.random, m_heardMarks, m_tags},
-                              this))
+    , m_moves(new MoveJobs(*m_commands, this))
+    , m_audition(
+          new Audition({*m_lists, *m_options, *m_preferences, *m_messenger, *m_errorReport, *m_commands,
+                        *m_moves, m_services.trash, m_services.random, m_heardMarks, m_tags},
+                       this))
     , m_fileMoves(new FileMoves({*m_audition, *m_lists, *m_preferences, *m_messenger, *m_errorReport,
-                                 *m_commands, m_services.trash},
+                                 *m_commands, *m_moves, m_services.trash, m_heardMarks},
                                 this))
     , m_listCommands(std::make_unique<ListCommands>(
           ListCommands::Services{*m_lists, *m_jobs, *m_messenger, *m_errorReport, m_services.settings,
@@ -269,6 +272,9 @@ void AppCore::Form_QueryUnload() {
         }
         m_audition->close();
     });
+    // A file move under way ends first (a few seconds at most), so the lists saved name each
+    // file where it is.
+    m_moves->finish();
     op.step(102, [&] {
         // The start timer checks for the close; the hot keys are not set up any more.
     });

@@ -30,6 +30,7 @@ class ListCommands;
 class ListSaver;
 class MediaEngine;
 class Messenger;
+class MoveJobs;
 class PlaybackOptions;
 class Playlist;
 class Prompts;
@@ -116,6 +117,7 @@ private:
     HeardMarks* m_heardMarks;
     std::unique_ptr<TagReader> m_tagReader;
     TagCache* m_tags;
+    MoveJobs* m_moves;
     Audition* m_audition;
     FileMoves* m_fileMoves;
     std::unique_ptr<ListCommands> m_listCommands;

@@ -2,10 +2,11 @@
 // The freedesktop trash through GIO: restorable trash records, files on other mounts
 // into that mount's own trash folder.
 //
-// Restoring reads the trash folders themselves (the records' Path and DeletionDate) rather than
-// GIO's trash:/// location, which needs the desktop's virtual file system daemon: trashing works
-// without it, so putting back does too. The trash folders searched are the user's own and those
-// at the top of the mount the original path lies on.
+// A move remembers the item it made (the trash keeps the file's device and inode), and putting
+// back moves exactly that item with a rename that never replaces, after checking the trash
+// folder as the trash specification asks (trashrecords.h). It reads the trash folders
+// themselves rather than GIO's trash:/// location, which needs the desktop's virtual file
+// system daemon: trashing works without it, so putting back does too.
 
 #include "core/trash.h"
 
@@ -13,8 +14,8 @@ namespace Brindlecue {
 
 class GioTrash : public Trash {
 public:
-    QString moveToTrash(const QString& path) override;
-    QString restore(const QString& originalPath) override;
+    Moved moveToTrash(const QString& path) override;
+    QString restore(const Item& item) override;
 };
 
 } // namespace Brindlecue

@@ -1,8 +1,9 @@
 #include "trashrecords.h"
 
-#include <memory>
-#include <tuple>
+#include "core/files/filedescriptor.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,19 +17,6 @@
 namespace Brindlecue {
 
 namespace {
-
-struct KeyFileUnref {
-    void operator()(GKeyFile* keyFile) const { g_key_file_unref(keyFile); }
-};
-struct Free {
-    void operator()(gpointer memory) const { g_free(memory); }
-};
-
-// A trash folder, and the folder its records' relative paths start from.
-struct TrashFolder {
-    QString path;
-    QString base;
-};
 
 bool deviceOf(const QString& path, dev_t& device) {
     struct stat info {};
@@ -59,83 +47,100 @@ QString mountTop(const QString& path, dev_t& device) {
     }
 }
 
-QList<TrashFolder> trashFoldersFor(const QString& originalPath) {
+QStringList trashFoldersFor(const QString& originalPath) {
     const QString dataHome = QFile::decodeName(g_get_user_data_dir());
-    QList<TrashFolder> folders{{dataHome + QStringLiteral("/Trash"), dataHome}};
+    QStringList folders{dataHome + QStringLiteral("/Trash")};
     dev_t homeDevice = 0;
     dev_t device = 0;
     const QString top = mountTop(QFileInfo(originalPath).path(), device);
     const bool homeKnown = deviceOf(dataHome, homeDevice);
     if (!top.isEmpty() && (!homeKnown || device != homeDevice)) {
         const QString uid = QString::number(::getuid());
-        folders.append({top + QStringLiteral("/.Trash/") + uid, top});
-        folders.append({top + QStringLiteral("/.Trash-") + uid, top});
+        folders.append(top + QStringLiteral("/.Trash/") + uid);
+        folders.append(top + QStringLiteral("/.Trash-") + uid);
     }
     return folders;
 }
 
-// The original path a record names, absolute and clean; empty when it cannot be read.
-QString recordedPath(GKeyFile* record, const QString& base) {
-    const std::unique_ptr<gchar, Free> raw(g_key_file_get_value(record, "Trash Info", "Path", nullptr));
-    if (!raw) {
-        return {};
-    }
-    const QString path = QFile::decodeName(QByteArray::fromPercentEncoding(QByteArray(raw.get())));
-    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : base + QLatin1Char('/') + path);
-}
-
-QDateTime recordedDate(GKeyFile* record) {
-    const std::unique_ptr<gchar, Free> raw(
-        g_key_file_get_value(record, "Trash Info", "DeletionDate", nullptr));
-    return raw ? QDateTime::fromString(QString::fromUtf8(raw.get()), Qt::ISODate) : QDateTime();
-}
-
-// When the record was written, to tell apart two items trashed within the same second.
-qint64 writtenAt(const QString& record) {
+// Empty when `path` is a real folder of the user's that no one else may write to.
+QString ownFolderProblem(const QString& path) {
     struct stat info {};
-    if (::stat(QFile::encodeName(record).constData(), &info) != 0) {
-        return 0;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return QStringLiteral("%1 cannot be read (%2)").arg(path, qt_error_string(errno));
     }
-    return static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-}
-
-bool isPresent(const QString& path) {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    if (S_ISLNK(info.st_mode)) {
+        return QStringLiteral("%1 is a symbolic link").arg(path);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return QStringLiteral("%1 is not a folder").arg(path);
+    }
+    if (info.st_uid != ::getuid()) {
+        return QStringLiteral("%1 belongs to someone else").arg(path);
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return QStringLiteral("others may write to %1").arg(path);
+    }
+    return {};
 }
 
 } // namespace
 
-std::optional<TrashRecords::Item> TrashRecords::lastTrashedFrom(const QString& originalPath) {
-    std::optional<Item> latest;
-    std::tuple<qint64, qint64> latestOrder{};
-    const QList<TrashFolder> folders = trashFoldersFor(originalPath);
-    for (const TrashFolder& folder : folders) {
-        const QDir info(folder.path + QStringLiteral("/info"));
-        const QStringList names = info.entryList({QStringLiteral("*.trashinfo")}, QDir::Files | QDir::Hidden);
-        for (const QString& name : names) {
-            const QString recordPath = info.filePath(name);
-            const std::unique_ptr<GKeyFile, KeyFileUnref> record(g_key_file_new());
-            if (!g_key_file_load_from_file(record.get(), QFile::encodeName(recordPath).constData(),
-                                           G_KEY_FILE_NONE, nullptr) ||
-                recordedPath(record.get(), folder.base) != originalPath) {
-                continue;
-            }
-            const QString file = folder.path + QStringLiteral("/files/") +
-                                 name.left(name.size() - qsizetype(sizeof(".trashinfo") - 1));
-            if (!isPresent(file)) {
-                continue;
-            }
-            const QDateTime deleted = recordedDate(record.get());
-            const std::tuple<qint64, qint64> order{deleted.isValid() ? deleted.toSecsSinceEpoch() : 0,
-                                                   writtenAt(recordPath)};
-            if (!latest || order > latestOrder) {
-                latest = Item{file, recordPath, deleted};
-                latestOrder = order;
-            }
+QString TrashRecords::unusable(const QString& folder) {
+    // $topdir/.Trash/$uid lies in a folder all users share: it counts only with the sticky bit,
+    // which keeps one user from renaming another's entries.
+    const QFileInfo trash(folder);
+    if (trash.dir().dirName() == QLatin1String(".Trash")) {
+        const QString shared = trash.path();
+        struct stat info {};
+        if (::lstat(QFile::encodeName(shared).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            (info.st_mode & S_ISVTX) == 0) {
+            return QStringLiteral("%1 is not a real folder with the sticky bit").arg(shared);
         }
     }
-    return latest;
+    for (const QString& path :
+         {folder, folder + QStringLiteral("/files"), folder + QStringLiteral("/info")}) {
+        if (QString problem = ownFolderProblem(path); !problem.isEmpty()) {
+            return problem;
+        }
+    }
+    return {};
+}
+
+std::optional<Trash::Item> TrashRecords::find(const QString& original, quint64 device, quint64 inode) {
+    for (const QString& folder : trashFoldersFor(original)) {
+        if (!unusable(folder).isEmpty()) {
+            continue;
+        }
+        const QString filesPath = folder + QStringLiteral("/files");
+        const FileDescriptor files(::open(QFile::encodeName(filesPath).constData(),
+                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!files.isOpen()) {
+            continue;
+        }
+        DIR* listing = ::fdopendir(::dup(files.get()));
+        if (listing == nullptr) {
+            continue;
+        }
+        std::optional<Trash::Item> found;
+        while (const dirent* entry = ::readdir(listing)) {
+            struct stat info {};
+            if (::fstatat(files.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+                static_cast<quint64>(info.st_dev) != device || static_cast<quint64>(info.st_ino) != inode ||
+                !S_ISREG(info.st_mode)) {
+                continue;
+            }
+            const QString name = QFile::decodeName(entry->d_name);
+            found = Trash::Item{original, filesPath + QLatin1Char('/') + name,
+                                folder + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"),
+                                FileIdentity::of(info)};
+            break;
+        }
+        ::closedir(listing);
+        if (found) {
+            return found;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace Brindlecue

@@ -27,7 +27,8 @@ EntryListView::EntryListView(EntryListModel& model, QWidget* parent)
     // current by itself, as when it gets the keyboard focus, is not selected and chooses nothing.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const QModelIndexList selected = selectionModel()->selectedRows();
-        if (!m_showingModel && !selected.isEmpty()) {
+        // Nor is the neighbour the view selects when a selected row goes.
+        if (!m_showingModel && !m_model.isRemoving() && !selected.isEmpty()) {
             m_model.select(selected.first().row() + 1, EntryListModel::SelectedBy::User);
         }
     });

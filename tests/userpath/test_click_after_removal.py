@@ -1,15 +1,16 @@
 #!/usr/bin/python3
-"""A click after a removal plays the clicked file: while the list plays in order, the user
-removes an entry from the file list with a double-click and then clicks the entry that
-moved up into its place. The clicked file is the one heard, and Delete then moves that
-file to the trash, not the removed one (which was only taken off the list)."""
+"""A click after a removal plays the clicked file: with the list stopped, the user removes an
+entry from the file list with a double-click (its first click starts that file, which goes on
+sounding once its entry has gone) and then clicks the entry that moved up into its place. The
+clicked file is the one heard, and Delete then moves that file to the trash, never the removed
+one (which was only taken off the list)."""
 
 import screen
 import tones
 import usercase
 from usercase import DELETE
 
-INTRO = 4
+INTRO = 6
 PIECE = 8
 
 
@@ -22,14 +23,12 @@ class ClickAfterRemoval(usercase.UserPathCase):
         recorder = self.record(pieces)
         file_list = self.file_list()
 
-        # Playing a (a click on an entry plays it), the user double-clicks b: the first
-        # click of the two stops playing, the double-click takes b off the list.
-        screen.click(*file_list.row(a.path.name).centre())
-        self.wait_for_sounding(a, 10, at_least=1.0)
+        # Stopped, the user double-clicks b: the first click of the two starts b, the
+        # double-click takes b off the list, and b sounds on.
         screen.double_click(*file_list.row(b.path.name).centre())
         self.wait_until(lambda: str(b.path) not in file_list.texts(), 5, "b to leave the file list")
         self.assertEqual(file_list.texts(), [str(a.path), str(c.path), str(d.path)])
-        self.watch(1.0)
+        self.wait_for_sounding(b, 10, at_least=1.0)
 
         clicked_at = recorder.now()
         screen.click(*file_list.row(c.path.name).centre())

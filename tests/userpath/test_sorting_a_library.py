@@ -2,9 +2,12 @@
 """Sorting a library, and changing one's mind: the user auditions three pieces. The first is
 good: "Keep" asks (this first time) for the folder where kept files go, the user types its
 path, and the piece goes there while the next one plays. The second is bad: "Delete" puts it in
-the trash. Then the user thinks better of both and presses "Undo" twice: the trashed piece is
-back in its folder, then the kept one; the file list holds both at their places again, the
-trash and the keep folder are empty, and every file is the one it was (nothing overwritten)."""
+the trash. Each leaves the lists at once: the status line counts only what is left, and the
+audition goes on with the third piece alone, never again the kept one from the keep folder nor
+the trashed one. Then the user thinks better of both and presses "Undo" twice: the trashed
+piece is back in its folder, then the kept one; the file list holds both at their places again,
+the trash and the keep folder are empty, and every file is the one it was (nothing
+overwritten)."""
 
 import tones
 import usercase
@@ -28,6 +31,7 @@ class SortingALibrary(usercase.UserPathCase):
         self.stored.write(files=paths, play_in_order=True, intro_seconds=INTRO, volume=100)
         self.launch()
         recorder = self.record(pieces)
+        self.keep_status_history()
         kept = keep / first.path.name
 
         with self.subTest("Keep: the folder is asked for, the piece goes there, the next one plays"):
@@ -37,8 +41,10 @@ class SortingALibrary(usercase.UserPathCase):
             self.wait_until(lambda: kept.exists() and not first.path.exists(), 10,
                             f"{first.path.name} to move into {keep}")
             self.wait_for_sounding(second, 10, after=pressed_at, at_least=1.0)
-            self.wait_until(lambda: self.file_list().texts() == [str(kept), paths[1], paths[2]], 10,
-                            "the file list to name the kept file where it is now")
+            self.wait_until(lambda: self.file_list().texts() == paths[1:], 10,
+                            "the kept file to leave the file list")
+            self.wait_until(lambda: self.status_said(r"second\.mp3 — 1 of 2"), 10,
+                            "the status line to count the two pieces left")
 
         with self.subTest("Delete: the next piece goes to the trash"):
             pressed_at = recorder.now()
@@ -46,11 +52,21 @@ class SortingALibrary(usercase.UserPathCase):
             self.wait_until(lambda: self.trash.names() == [second.path.name], 10,
                             f"{second.path.name} to reach the trash")
             self.assertEqual(self.trash.original_paths(), [paths[1]])
-            self.wait_for_sounding(third, 10, after=pressed_at, at_least=1.0)
+            third_heard = self.wait_for_sounding(third, 10, after=pressed_at, at_least=1.0)
+            self.wait_until(lambda: self.file_list().texts() == paths[2:], 10, "the trashed file to leave the file list")
+            self.wait_until(lambda: self.status_said(r"third\.mp3 — 1 of 1"), 10,
+                            "the status line to count the one piece left")
+
+        with self.subTest("Neither the kept nor the trashed piece comes round again"):
+            self.wait_until(lambda: recorder.now() > third_heard.start + INTRO + 3, INTRO + 10,
+                            "the third piece's intro to end and the next to begin")
+            heard_since = [s.tone.name for s in recorder.audition().joined().soundings
+                           if s.start >= third_heard.start - 0.2 and s.length >= 0.3]
+            self.assertEqual(set(heard_since), {third.name}, f"heard: {recorder.audition()}")
 
         with self.subTest("Undo: the trashed piece is back in its folder and its place"):
             self.click_button(UNDO)
-            self.wait_until(lambda: self.file_list().texts() == [str(kept), paths[1], paths[2]], 10,
+            self.wait_until(lambda: self.file_list().texts() == paths[1:], 10,
                             "the trashed file's entry back at its place")
             self.assertTrue(second.path.exists(), f"{second.path} is not back in its folder")
             self.assertEqual(self.trash.names(), [], "the trash still holds something")

@@ -3,6 +3,7 @@
 #include "core/apperror.h"
 #include "core/audition/clsmusic.h"
 #include "core/audition/introstatus.h"
+#include "core/audition/movejobs.h"
 #include "core/audition/playbackoptions.h"
 #include "core/audition/playbacksettings.h"
 #include "core/audition/recyclebin.h"
@@ -12,7 +13,6 @@
 #include "core/preferences.h"
 #include "core/commandqueue.h"
 #include "core/lists/playlist.h"
-#include "core/mailbox.h"
 #include "core/messenger.h"
 #include "core/reportingoperation.h"
 
@@ -36,8 +36,7 @@ ReportingOperation operation(ErrorSink& report, const char* name) {
 Audition::Audition(Services services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
-    , m_sequencer(m_services.lists.playList(), m_services.options, m_services.random)
-    , m_mailbox(std::make_shared<Mailbox>(this)) {
+    , m_sequencer(m_services.lists.playList(), m_services.options, m_services.random) {
     m_statusTimer.setInterval(StatusIntervalMs);
     connect(&m_statusTimer, &QTimer::timeout, this, &Audition::showStatus);
     // What comes next may change with the lists, the order and the intro length.
@@ -66,9 +65,7 @@ Audition::Audition(Services services, QObject* parent)
     });
 }
 
-Audition::~Audition() {
-    m_mailbox->close();
-}
+Audition::~Audition() = default;
 
 void Audition::setPlayer(clsMusic* player) {
     m_player = player;
@@ -190,46 +187,81 @@ void Audition::fileListClicked(qsizetype position) {
     if (files.isEmpty() || position < 1 || position > files.count()) {
         return;
     }
+    const QString clicked = files.text(position);
     m_sequencer.KeepSelection = true;
-    m_sequencer.ClickedPath = files.text(position);
+    m_sequencer.ClickedPath = clicked;
+    // A click on the entry that plays stops it (start/stop); a click on another entry plays that
+    // one, also while something plays or is paused.
+    const QString underWay = m_opening.id != 0 ? m_opening.pick.path : heardPath();
+    if (m_state != State::Stopped && clicked != underWay) {
+        ReportingOperation op = operation(m_services.report, "PushButton1_Click");
+        op.step(108, [&] { runSequencer(false, false, RunReason::Command); });
+        return;
+    }
     PushButton1_Click();
+}
+
+bool Audition::isListed(const QString& path) const {
+    if (m_services.lists.files().find(path) >= 1) {
+        return true;
+    }
+    // Folder entries end with "/".
+    const QStringList& folders = m_services.lists.folders().entries();
+    return std::any_of(folders.begin(), folders.end(),
+                       [&path](const QString& folder) { return path.startsWith(folder); });
 }
 
 Audition::Target Audition::pressTarget(const QString& tooSoon) {
     if (m_deleting || m_opening.id != 0) {
         return {}; // a move is under way, or the next intro is still opening: not meant for it
     }
-    if (heardIntro() != 0) {
+    const QString heard = heardIntro() != 0 ? heardPath() : QString();
+    if (!heard.isEmpty() && m_state == State::Playing) {
         if (m_heardSince.isValid() && m_heardSince.elapsed() < DeleteGuardMs) {
             m_services.messenger.status(tooSoon);
             return {};
         }
-        return {heardPath(), true};
+        return {heard, true};
     }
-    // Nothing was heard: only an entry the user chose in the file list counts.
+    // Nothing sounds: the file-list entry the user chose (since the last intro began), else the
+    // file paused or stopped in, as long as it is still listed. Never a file that has left the
+    // lists and is not sounding.
     const EntryListModel& files = m_services.lists.files();
     if (files.selectedBy() == EntryListModel::SelectedBy::User && files.selectedPosition() >= 1) {
-        return {files.text(files.selectedPosition()), false};
+        const QString chosen = files.text(files.selectedPosition());
+        return {chosen, chosen == heard};
+    }
+    if (!heard.isEmpty() && isListed(heard)) {
+        return {heard, true};
     }
     return {};
 }
 
-void Audition::letGo(const Target& target, bool releaseFile) {
-    if (target.heard) {
-        leaveHeard(false);
-    }
+bool Audition::letGo(const Target& target, bool releaseFile) {
+    const bool counted = target.heard && (leaveHeard(false) || m_heardCounted);
     dropFollower();
     if (releaseFile && (target.heard || (m_player != nullptr && m_player->heardFile() == target.path))) {
         requirePlayer().Release();
     }
     m_deleting = true;
+    return counted;
 }
 
 void Audition::moveFinished(bool playNext) {
     m_deleting = false;
-    if (!m_closed && playNext) {
-        runSequencer(false, true, RunReason::Command);
+    if (m_closed || !playNext) {
+        return;
     }
+    if (m_services.lists.playList().isEmpty()) {
+        // The last file was moved away: the audition rests, with no box to answer.
+        if (m_player != nullptr) {
+            m_player->StopPlaying();
+        }
+        setState(State::Stopped);
+        m_services.messenger.status(QStringLiteral("Nothing is left to play: the play list is empty."));
+        return;
+    }
+    runSequencer(false, true, RunReason::Command);
 }
 
 void Audition::PushButton8_Click() {
@@ -244,56 +276,60 @@ void Audition::PushButton8_Click() {
     }
     op.step(102, [&] {
         // The player lets go of the file before it moves.
-        letGo(target);
-        runInBackground([mailbox = m_mailbox, trash = m_services.trash, target, this] {
-            const QFileInfo file(target.path);
-            const QString why =
-                file.isFile()
-                    ? RecycleBin::SendToRecycleBin(*trash, target.path, RecycleBin::ToTrashWithoutAsking)
-                : file.exists()
-                    ? QStringLiteral("It is a folder, not a file; only files are moved to the trash.")
-                    : QStringLiteral("It no longer exists.");
-            mailbox->post([this, target, why] {
-                m_services.commands.runInternal(
-                    [this, target, why] { trashDone(target.path, target.heard, why); });
-            });
-        });
+        const bool counted = letGo(target);
+        m_services.moves.start<Trash::Moved>(
+            [trash = m_services.trash, target](MoveJobs::Control&) -> Trash::Moved {
+                const QFileInfo file(target.path);
+                if (file.isFile()) {
+                    return RecycleBin::SendToRecycleBin(*trash, target.path,
+                                                        RecycleBin::ToTrashWithoutAsking);
+                }
+                return {file.exists()
+                            ? QStringLiteral("It is a folder, not a file; only files are moved to the trash.")
+                            : QStringLiteral("It no longer exists."),
+                        {}};
+            },
+            [this, target, counted](const Trash::Moved& moved) { trashDone(target, counted, moved); });
     });
 }
 
-void Audition::trashDone(const QString& path, bool heard, const QString& why) {
+void Audition::trashDone(const Target& target, bool counted, const Trash::Moved& moved) {
     if (m_closed) {
+        // The program is closing: the lists it saves name the file where it is now.
         m_deleting = false;
+        if (moved.why.isEmpty()) {
+            m_services.lists.takeOut(target.path);
+        }
         return;
     }
     ReportingOperation op = operation(m_services.report, "PushButton8_Click");
     op.step(104, [&] {
-        if (why.isEmpty()) {
-            EntryListModel& files = m_services.lists.files();
-            const QList<qsizetype> positions = files.positionsOf(path);
-            files.removeAll(path);
-            emit trashed(path, positions);
+        if (moved.why.isEmpty()) {
+            // It leaves the file list and the play list at once (Undo puts it back).
+            const Playlist::Places places = m_services.lists.takeOut(target.path);
+            emit trashed(moved.item, places, counted);
             return;
         }
         m_services.messenger.tell(
             QStringLiteral("\u201c%1\u201d could not be moved to the trash and was left where it is:\n%2")
-                .arg(path, why),
+                .arg(target.path, moved.why),
             Prompts::Icon::Warning);
     });
     // The audition goes on with the next intro; a file that was not heard and did not move
     // (an entry naming a folder, say) starts nothing.
-    op.step(106, [&] { moveFinished(why.isEmpty() || heard); });
+    op.step(106, [&] { moveFinished(moved.why.isEmpty() || target.heard); });
     // [108] and [110]: the captions follow the state.
 }
 
-void Audition::leaveHeard(bool reachedItsEnd) {
+bool Audition::leaveHeard(bool reachedItsEnd) {
     if (m_services.heardMarks == nullptr || m_heardRecord.isEmpty() || m_heardLeft) {
-        return;
+        return false;
     }
     m_heardLeft = true;
     const double heardFor =
         reachedItsEnd || m_player == nullptr ? 0.0 : m_player->Position() - m_heardFacts.startOffset;
-    m_services.heardMarks->played(m_heardRecord, heardFor, reachedItsEnd);
+    m_heardCounted = m_services.heardMarks->played(m_heardRecord, heardFor, reachedItsEnd);
+    return m_heardCounted;
 }
 
 // --- the sequencer ---
@@ -388,6 +424,7 @@ void Audition::heardBegan(const QString& path, const MediaFacts& facts, const QS
     m_heardSince.restart();
     m_heardRecord = path;
     m_heardLeft = false;
+    m_heardCounted = false;
     if (m_services.tags != nullptr) {
         m_services.tags->request(path);
     }
@@ -532,7 +569,12 @@ void Audition::GoToItem(const QString& path) {
     EntryListModel& files = m_services.lists.files();
     const qsizetype position = files.find(path);
     if (position < 1) {
-        return; // a file that came from the folder list has no entry in the file list
+        // A file that came from the folder list has no entry in the file list; an entry the user
+        // chose before is no longer the choice a press acts on.
+        if (files.selectedPosition() >= 1) {
+            files.select(files.selectedPosition(), EntryListModel::SelectedBy::Program);
+        }
+        return;
     }
     files.select(position);
     emit showInFileList(position);

@@ -11,6 +11,8 @@
 
 #include "core/audition/mediaengine.h"
 #include "core/audition/sequencer.h"
+#include "core/lists/playlist.h"
+#include "core/trash.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -25,11 +27,10 @@ namespace Brindlecue {
 class clsMusic;
 class CommandQueue;
 class ErrorSink;
-class Mailbox;
 class Messenger;
+class MoveJobs;
 class HeardMarks;
 class PlaybackOptions;
-class Playlist;
 class Preferences;
 class TagCache;
 class ReportingOperation;
@@ -48,6 +49,8 @@ public:
         Messenger& messenger;
         ErrorSink& report;
         CommandQueue& commands;
+        // Where the moves of files run (the close waits for them).
+        MoveJobs& moves;
         std::shared_ptr<Trash> trash;
         Sequencer::Uniform random;
         // Optional: marks files heard, and reads their tags for the status line.
@@ -55,17 +58,19 @@ public:
         TagCache* tags = nullptr;
     };
 
-    // The file a Delete or Keep press acts on: the intro heard (not one begun less than
-    // DeleteGuardMs before, nor one still opening); with none heard, the file-list entry the
-    // user chose. Empty when the press acts on nothing.
+    // The file a Delete or Keep press acts on: the intro that sounds (not one begun less than
+    // DeleteGuardMs before, nor one still opening); with none sounding, the file-list entry the
+    // user chose, else the file paused or stopped in while it is still listed. Empty when the
+    // press acts on nothing.
     struct Target {
         QString path;
         bool heard = false;
     };
     Target pressTarget(const QString& tooSoon);
     // Before the file `target` names moves: nothing follows, and (with `releaseFile`) the player
-    // lets go of it. Until moveFinished() no other press acts.
-    void letGo(const Target& target, bool releaseFile = true);
+    // lets go of it. Until moveFinished() no other press acts. True when the file counts as
+    // heard (its mark follows it back if the move is undone).
+    bool letGo(const Target& target, bool releaseFile = true);
     // The move is over; with `playNext` the next intro starts, as after a Delete.
     void moveFinished(bool playNext);
     bool isMoving() const { return m_deleting; }
@@ -88,8 +93,8 @@ public:
     void PushButton6_Click(); // Previous
     void PushButton7_Click(); // Next
     void PushButton8_Click(); // Delete the heard file to the trash
-    // A click on the file list's entry at `position`: that entry plays at the next start, and
-    // the Start/Stop command runs (so a click while playing stops).
+    // A click on the file list's entry at `position`: that entry plays. A click on the entry
+    // that plays runs the Start/Stop command (it stops, and the entry plays at the next start).
     void fileListClicked(qsizetype position);
     // One run of the sequencer. False when it ended with one of its messages.
     bool PlayTheFile(bool goBack, bool fromNav);
@@ -109,8 +114,9 @@ signals:
     void stateChanged(Brindlecue::Audition::State state);
     // A new intro sounds (or the heard one changed in another way the status shows).
     void heardChanged();
-    // Delete moved `path` to the trash; its file-list entries were at `positions`.
-    void trashed(const QString& path, const QList<qsizetype>& positions);
+    // Delete moved a file to the trash (`item`); its entries were at `places` in the lists, which
+    // it has left. `heard`: it counted as heard.
+    void trashed(const Brindlecue::Trash::Item& item, const Brindlecue::Playlist::Places& places, bool heard);
     // The file list's entry at `position` holds the file that plays: show it.
     void showInFileList(qsizetype position);
 
@@ -146,11 +152,13 @@ private:
     // True when the entry was in the play list (and is no more).
     bool dropFromPlayList(const Opening& failed);
     void GoToItem(const QString& path);
+    // The file has an entry in the file list, or lies in a folder of the folder list.
+    bool isListed(const QString& path) const;
     void showStatus();
-    void trashDone(const QString& path, bool heard, const QString& why);
+    void trashDone(const Target& target, bool counted, const Trash::Moved& moved);
     // The heard intro is left (another begins, or it is moved away): it counts as heard when it
-    // played to its end or long enough.
-    void leaveHeard(bool reachedItsEnd);
+    // played to its end or long enough. True when it counts as heard.
+    bool leaveHeard(bool reachedItsEnd);
 
     Services m_services;
     Sequencer m_sequencer;
@@ -170,12 +178,12 @@ private:
     bool m_toldSilentOutput = false;
     // A file is being moved to the trash.
     bool m_deleting = false;
-    // The heard intro has been counted (heard or not) already.
+    // The heard intro has been counted (heard or not) already, and whether as heard.
     bool m_heardLeft = false;
+    bool m_heardCounted = false;
     QString m_heardRecord;
     bool m_closed = false;
     QTimer m_statusTimer;
-    std::shared_ptr<Mailbox> m_mailbox;
 };
 
 } // namespace Brindlecue

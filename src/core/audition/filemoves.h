@@ -1,13 +1,18 @@
 #pragma once
 // Keep and Undo. Keep moves the file heard into the keep folder (chosen once; optionally a
-// copy instead), its entries follow it to its new path, and the next intro plays. Undo brings
-// back the last file this program moved, to the trash or to the keep folder (up to the last
-// 20 of the session), to its old path and its old place in the file list; when something now
-// stands at the old path nothing is overwritten and the user is told.
+// copy instead); the file leaves the lists, and the next intro plays. Undo brings back the
+// last file this program moved, to the trash or to the keep folder (up to the last 20 of the
+// session): exactly the item that move made, to its old path and its old places in the lists,
+// with its heard mark. When that cannot be done (something now stands at the old path, say),
+// the user is told why once, nothing is overwritten, and the moves before it can still be
+// undone.
 //
-// The moves run on worker threads; a press that comes meanwhile does nothing.
+// The moves run on worker threads (MoveJobs); a press that comes meanwhile does nothing.
 
 #include "core/audition/audition.h"
+#include "core/keep/keepmover.h"
+#include "core/lists/playlist.h"
+#include "core/trash.h"
 
 #include <QList>
 #include <QObject>
@@ -19,11 +24,11 @@ namespace Brindlecue {
 
 class CommandQueue;
 class ErrorSink;
+class HeardMarks;
 class Mailbox;
 class Messenger;
-class Playlist;
+class MoveJobs;
 class Preferences;
-class Trash;
 
 class FileMoves : public QObject {
     Q_OBJECT
@@ -35,7 +40,10 @@ public:
         Messenger& messenger;
         ErrorSink& report;
         CommandQueue& commands;
+        MoveJobs& moves;
         std::shared_ptr<Trash> trash;
+        // Optional: the heard marks, which follow a file brought back.
+        HeardMarks* heardMarks = nullptr;
     };
 
     explicit FileMoves(Services services, QObject* parent = nullptr);
@@ -58,19 +66,23 @@ private:
         enum class Kind { Trash, Keep };
         Kind kind = Kind::Trash;
         QString original;
-        // Where the file is now (the keep folder); empty for the trash.
-        QString now;
-        // Where its entries stood in the file list.
-        QList<qsizetype> filePositions;
+        // What the move made: the item in the trash, or the file in the keep folder.
+        Trash::Item trashed;
+        KeepMover::Outcome kept;
+        // Where its entries stood in the lists.
+        Playlist::Places places;
+        // It counted as heard: the mark comes back with it.
+        bool heard = false;
     };
 
     void remember(Move move);
-    void kept(const Audition::Target& target, bool copy, const QString& keptAt, const QString& why);
+    void kept(const Audition::Target& target, bool copy, bool heard, const KeepMover::Outcome& outcome);
     void undone(const Move& move, const QString& why);
+    // Copy progress of a Keep across drives, on the status line now and then.
+    std::function<void(qint64, qint64)> progressOf(const QString& path);
 
     Services m_services;
     QList<Move> m_history;
-    bool m_undoing = false;
     std::shared_ptr<Mailbox> m_mailbox;
 };
 

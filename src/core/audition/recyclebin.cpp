@@ -4,9 +4,9 @@
 
 namespace Brindlecue::RecycleBin {
 
-QString SendToRecycleBin(Trash& trash, const QString& path, int mode) {
+Trash::Moved SendToRecycleBin(Trash& trash, const QString& path, int mode) {
     if (mode != ToTrashWithoutAsking) {
-        return QStringLiteral("Only moving to the trash is supported.");
+        return {QStringLiteral("Only moving to the trash is supported."), {}};
     }
     return trash.moveToTrash(path);
 }

@@ -38,8 +38,16 @@ HeardMarks::HeardMarks(HeardStore& store, Messenger& messenger, CommandQueue& co
             [this](const QString& message) { m_messenger.problem(QStringLiteral("heard marks"), message); });
 }
 
-void HeardMarks::played(const QString& path, double secondsHeard, bool reachedItsEnd) {
-    if (!path.isEmpty() && (reachedItsEnd || secondsHeard >= EnoughSeconds)) {
+bool HeardMarks::played(const QString& path, double secondsHeard, bool reachedItsEnd) {
+    if (path.isEmpty() || (!reachedItsEnd && secondsHeard < EnoughSeconds)) {
+        return false;
+    }
+    m_store.markHeard(path);
+    return true;
+}
+
+void HeardMarks::mark(const QString& path) {
+    if (!path.isEmpty()) {
         m_store.markHeard(path);
     }
 }

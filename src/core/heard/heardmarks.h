@@ -27,8 +27,11 @@ public:
     // How long an intro must have sounded for a file left early to count as heard.
     static constexpr double EnoughSeconds = 2.0;
 
-    // The intro of `path` ended by itself, or was left after `secondsHeard`.
-    void played(const QString& path, double secondsHeard, bool reachedItsEnd);
+    // The intro of `path` ended by itself, or was left after `secondsHeard`. True when that
+    // makes it heard.
+    bool played(const QString& path, double secondsHeard, bool reachedItsEnd);
+    // Marks `path` heard as it is now (a heard file brought back where it was).
+    void mark(const QString& path);
     // Hands `paths` less the heard ones to `then` (later, once the store has answered), and
     // says on the status line how many are left.
     void leaveOutHeard(const QStringList& paths, Filtered then);

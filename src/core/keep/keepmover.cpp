@@ -1,17 +1,23 @@
 #include "keepmover.h"
 
+#include "core/files/filedescriptor.h"
+#include "core/files/renaming.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArray>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace Brindlecue {
 
@@ -24,28 +30,6 @@ constexpr qsizetype CopyBlock = 1 << 20;
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1)
-        : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now, so that a failure to write the last data shows; gives errno or 0.
-    int close() {
-        const int result = ::close(std::exchange(m_fd, -1));
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
 
 // The hidden file a copy is written to: removed again unless the copy got its final name.
 class PartialCopy {
@@ -66,26 +50,8 @@ private:
     QByteArray m_path;
 };
 
-// Gives `from` the name `to` unless `to` exists; 0 or errno (EEXIST when the name is taken).
-// rename() alone would replace a file of that name, so the name is claimed atomically.
 int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
-        return 0;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return errno;
-    }
-    // A file system that cannot rename without replacing: a hard link claims the name
-    // atomically too, and the old name goes once the new one holds the file.
-    if (::link(from.constData(), to.constData()) != 0) {
-        return errno;
-    }
-    if (::unlink(from.constData()) != 0) {
-        const int error = errno;
-        ::unlink(to.constData());
-        return error;
-    }
-    return 0;
+    return Renaming::withoutReplacing(from, to);
 }
 
 // "Song.mp3" as the n-th candidate: "Song.mp3", "Song (2).mp3", "Song (3).mp3"...
@@ -128,11 +94,14 @@ QString vanished(const QString& path) {
     return QStringLiteral("The file %1 no longer exists.").arg(path);
 }
 
-// Copies what `in` holds, to its end, to `out`; 0 or errno.
-int copyData(int in, int out, qint64& copied) {
+// Copies what `in` holds, to its end, to `out`; 0 or errno (ECANCELED when asked to stop).
+int copyData(int in, int out, qint64 size, qint64& copied, KeepMover::Control* control) {
     QByteArray block(CopyBlock, Qt::Uninitialized);
     copied = 0;
     for (;;) {
+        if (control != nullptr && control->stop.load()) {
+            return ECANCELED;
+        }
         const ssize_t got = ::read(in, block.data(), static_cast<size_t>(block.size()));
         if (got < 0) {
             if (errno == EINTR) {
@@ -154,7 +123,48 @@ int copyData(int in, int out, qint64& copied) {
             written += put;
         }
         copied += got;
+        if (control != nullptr && control->progress) {
+            control->progress(copied, size);
+        }
     }
+}
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The same file, unchanged: a rewrite of the same size still moves the change time.
+bool unchanged(const struct stat& before, const struct stat& now) {
+    return before.st_dev == now.st_dev && before.st_ino == now.st_ino && before.st_size == now.st_size &&
+           sameTime(before.st_mtim, now.st_mtim) && sameTime(before.st_ctim, now.st_ctim);
+}
+
+// Part-copies (".Song.mp3.keeping-XXXXXX") that no copy holds any more: left by a program that
+// was killed. A copy under way holds a lock on its part-copy, so it is never taken.
+void removeAbandonedCopies(const QString& folder) {
+    static const QRegularExpression partial(QStringLiteral("^\\..+\\.keeping-[A-Za-z0-9]{6}$"));
+    const FileDescriptor dir(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.isOpen()) {
+        return;
+    }
+    DIR* listing = ::fdopendir(::dup(dir.get()));
+    if (listing == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        if (entry->d_name[0] != '.' || !partial.match(QFile::decodeName(entry->d_name)).hasMatch()) {
+            continue;
+        }
+        const FileDescriptor file(
+            ::openat(dir.get(), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (file.isOpen() && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
+            ::unlinkat(dir.get(), entry->d_name, 0);
+        }
+    }
+    ::closedir(listing);
 }
 
 class KeepOperation {
@@ -167,15 +177,24 @@ public:
         , m_name(name.isEmpty() ? QFileInfo(path).fileName() : std::move(name))
         , m_names(numbered ? MostNumberedNames : 1) {}
 
-    KeepMover::Outcome move() const {
+    KeepMover::Outcome move(KeepMover::Control* control) const {
+        struct stat file {};
+        if (::lstat(native(m_path).constData(), &file) != 0) {
+            return failedToRead(errno);
+        }
         for (int n = 1; n <= m_names; ++n) {
             const QString target = candidate(n);
             const int error = renameWithoutReplacing(native(m_path), native(target));
             if (error == 0) {
-                return {target, {}};
+                // Both names are on the disk before the move counts as done.
+                Renaming::syncFolder(native(m_folder));
+                Renaming::syncFolder(native(QFileInfo(m_path).path()));
+                // The rename moved its change time on.
+                ::lstat(native(target).constData(), &file);
+                return kept(target, file);
             }
             if (error == EXDEV) {
-                return copy(true);
+                return copy(true, control);
             }
             if (error != EEXIST && error != ENOTEMPTY) {
                 return failed(error);
@@ -185,7 +204,7 @@ public:
     }
 
     // Copies the file into the keep folder, and with `removeOriginal` then removes it.
-    KeepMover::Outcome copy(bool removeOriginal) const {
+    KeepMover::Outcome copy(bool removeOriginal, KeepMover::Control* control) const {
         const FileDescriptor source(::open(native(m_path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         struct stat before {};
         if (source.get() < 0 || ::fstat(source.get(), &before) != 0) {
@@ -194,6 +213,7 @@ public:
         if (!S_ISREG(before.st_mode)) {
             return notAFile();
         }
+        removeAbandonedCopies(m_folder);
         QByteArray temporary =
             native(m_folder + QStringLiteral("/.") + m_name + QStringLiteral(".keeping-XXXXXX"));
         FileDescriptor target(::mkostemp(temporary.data(), O_CLOEXEC));
@@ -201,18 +221,22 @@ public:
             return {{}, writeFailure(errno, m_folder, m_path)};
         }
         PartialCopy partial(temporary);
+        // Held while the copy is under way: a part-copy nobody holds was abandoned.
+        ::flock(target.get(), LOCK_EX | LOCK_NB);
 
         qint64 copied = 0;
-        if (const int error = copyData(source.get(), target.get(), copied)) {
-            return copyFailed(error);
+        if (const int error = copyData(source.get(), target.get(), before.st_size, copied, control)) {
+            return error == ECANCELED ? stopped() : copyFailed(error);
         }
         struct stat after {};
         struct stat written {};
         if (::fstat(source.get(), &after) != 0 || ::fstat(target.get(), &written) != 0) {
             return copyFailed(errno);
         }
-        if (copied != before.st_size || written.st_size != before.st_size ||
-            after.st_size != before.st_size) {
+        if (!unchanged(before, after)) {
+            return changedMeanwhile();
+        }
+        if (copied != before.st_size || written.st_size != before.st_size) {
             return {{},
                     QStringLiteral(
                         "The copy of %1 in the keep folder %2 came out at another size than the file "
@@ -233,37 +257,78 @@ public:
             return copyFailed(error);
         }
 
-        QString kept;
-        for (int n = 1; n <= m_names && kept.isEmpty(); ++n) {
+        QString keptAt;
+        for (int n = 1; n <= m_names && keptAt.isEmpty(); ++n) {
             const QString name = candidate(n);
             const int error = renameWithoutReplacing(partial.path(), native(name));
             if (error == 0) {
-                kept = name;
+                keptAt = name;
             } else if (error != EEXIST && error != ENOTEMPTY) {
                 return copyFailed(error);
             }
         }
-        if (kept.isEmpty()) {
+        if (keptAt.isEmpty()) {
             return tooManyNames();
         }
         partial.completed();
-
-        if (removeOriginal && ::unlink(native(m_path).constData()) != 0) {
+        // The new name is on the disk before the original goes: after a power loss there is the
+        // copy, the original, or both, never neither.
+        if (const int error = Renaming::syncFolder(native(m_folder))) {
+            ::unlink(native(keptAt).constData());
+            return copyFailed(error);
+        }
+        struct stat kept {};
+        if (::lstat(native(keptAt).constData(), &kept) != 0) {
+            return copyFailed(errno);
+        }
+        if (!removeOriginal) {
+            return this->kept(keptAt, kept);
+        }
+        // The path must still name the file copied, as it was.
+        struct stat now {};
+        const bool there = ::lstat(native(m_path).constData(), &now) == 0;
+        if (!there && errno == ENOENT) {
+            // Someone else removed it meanwhile: the copy is all there is now.
+            return this->kept(keptAt, kept);
+        }
+        if (!there || !unchanged(before, now)) {
+            ::unlink(native(keptAt).constData());
+            return changedMeanwhile();
+        }
+        if (::unlink(native(m_path).constData()) != 0) {
             const int error = errno;
             if (error == ENOENT) {
-                // Someone else removed it meanwhile: the copy is all there is now.
-                return {kept, {}};
+                return this->kept(keptAt, kept);
             }
-            ::unlink(native(kept).constData());
+            ::unlink(native(keptAt).constData());
             return {
                 {},
                 QStringLiteral("%1 was copied into the keep folder %2 but could not be removed from where "
                                "it was (%3). The copy was taken back and the file left where it was.")
                     .arg(m_path, m_folder, systemReason(error))};
         }
-        return {kept, {}};
+        Renaming::syncFolder(native(QFileInfo(m_path).path()));
+        return this->kept(keptAt, kept);
     }
 
+    static KeepMover::Outcome kept(const QString& keptAt, const struct stat& file) {
+        KeepMover::Outcome outcome{keptAt, {}};
+        outcome.identity = FileIdentity::of(file);
+        return outcome;
+    }
+    KeepMover::Outcome stopped() const {
+        return {
+            {},
+            QStringLiteral("The copy of %1 into the keep folder %2 was stopped, as Brindlecue was closing; "
+                           "the file was left where it was.")
+                .arg(m_path, m_folder)};
+    }
+    KeepMover::Outcome changedMeanwhile() const {
+        return {{},
+                QStringLiteral("%1 changed while it was copied into the keep folder %2. The copy was removed "
+                               "and the file left where it was.")
+                    .arg(m_path, m_folder)};
+    }
     KeepMover::Outcome failed(int error) const {
         if (error == ENOENT && !QFileInfo::exists(m_path)) {
             return {{}, vanished(m_path)};
@@ -315,7 +380,7 @@ KeepMover::KeepMover(QString keepFolder)
     }
 }
 
-KeepMover::Outcome KeepMover::keep(const QString& path, Mode mode) const {
+KeepMover::Outcome KeepMover::keep(const QString& path, Mode mode, Control* control) const {
     if (path.isEmpty()) {
         return {{}, QStringLiteral("No file was named.")};
     }
@@ -346,14 +411,26 @@ KeepMover::Outcome KeepMover::keep(const QString& path, Mode mode) const {
     }
     struct stat home {};
     if (::stat(native(QFileInfo(path).absolutePath()).constData(), &home) == 0 && sameFile(home, folder)) {
-        return {path, {}};
+        Outcome outcome = KeepOperation::kept(path, file);
+        outcome.alreadyThere = true;
+        return outcome;
     }
 
     const KeepOperation operation(m_folder, path);
-    return mode == Mode::Move ? operation.move() : operation.copy(false);
+    return mode == Mode::Move ? operation.move(control) : operation.copy(false, control);
 }
 
-KeepMover::Outcome KeepMover::putBack(const QString& keptAt, const QString& originalPath) {
+KeepMover::Outcome KeepMover::putBack(const QString& keptAt, const FileIdentity& identity,
+                                      const QString& originalPath, Control* control) {
+    struct stat kept {};
+    if (::lstat(native(keptAt).constData(), &kept) != 0) {
+        return {{}, QStringLiteral("The kept file %1 is no longer there.").arg(keptAt)};
+    }
+    if (!identity.matches(kept)) {
+        return {{},
+                QStringLiteral("%1 is no longer the file Brindlecue kept there, so it was left as it is.")
+                    .arg(keptAt)};
+    }
     const QFileInfo original(originalPath);
     const QString folder = original.absolutePath();
     if (!original.dir().exists()) {
@@ -363,7 +440,7 @@ KeepMover::Outcome KeepMover::putBack(const QString& keptAt, const QString& orig
         return {{}, QStringLiteral("Something now stands at %1; nothing was overwritten.").arg(originalPath)};
     }
     const KeepOperation operation(folder, keptAt, original.fileName(), false);
-    return operation.move();
+    return operation.move(control);
 }
 
 } // namespace Brindlecue

@@ -89,11 +89,13 @@ void EntryListModel::insert(qsizetype position, const QString& text) {
 void EntryListModel::remove(qsizetype position) {
     checkPosition(position);
     const int row = static_cast<int>(position - 1);
+    m_removing = true;
     beginRemoveRows({}, row, row);
     m_entries.removeAt(row);
     m_ids.removeAt(row);
     forgetPositions();
     endRemoveRows();
+    m_removing = false;
     if (m_selected == position) {
         m_selected = 0;
         emit selectionChanged(0);

@@ -58,6 +58,8 @@ public:
     // The selected entry's position, 0 when none is selected.
     qsizetype selectedPosition() const { return m_selected; }
     SelectedBy selectedBy() const { return m_selectedBy; }
+    // Entries are being removed now (views adjust their selections meanwhile).
+    bool isRemoving() const { return m_removing; }
     void select(qsizetype position, SelectedBy by = SelectedBy::Program);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -83,6 +85,7 @@ private:
     quint64 m_lastId = 0;
     qsizetype m_selected = 0;
     SelectedBy m_selectedBy = SelectedBy::Program;
+    bool m_removing = false;
 };
 
 } // namespace Brindlecue

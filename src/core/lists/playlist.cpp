@@ -3,6 +3,8 @@
 #include "core/lists/backgroundjobs.h"
 #include "core/lists/listcorrelation.h"
 
+#include <algorithm>
+
 namespace Brindlecue {
 
 Playlist::Playlist(BackgroundJobs& jobs, QObject* parent)
@@ -57,6 +59,37 @@ void Playlist::finishRebuild(const QStringList& entries) {
     }
     if (m_requestedAgain && !m_rebuilding) {
         startRebuild();
+    }
+}
+
+Playlist::Places Playlist::takeOut(const QString& path) {
+    Places places{m_files->positionsOf(path), m_playList->positionsOf(path)};
+    m_files->removeAll(path);
+    const qsizetype current = m_playList->selectedPosition();
+    const bool currentGoes = places.playList.contains(current);
+    // The current entry's place among those that stay, counted from the entries before it.
+    qsizetype before = current;
+    for (const qsizetype position : places.playList) {
+        if (position <= current) {
+            --before;
+        }
+    }
+    m_playList->removeAll(path);
+    if (currentGoes && !m_playList->isEmpty()) {
+        m_playList->select(before >= 1 ? before : m_playList->count());
+    }
+    return places;
+}
+
+void Playlist::putBack(const QString& path, const Places& places) {
+    for (const qsizetype position : places.files) {
+        m_files->insert(std::clamp<qsizetype>(position, 1, m_files->count() + 1), path);
+    }
+    if (m_playList->find(path) >= 1) {
+        return; // a rebuild since has found it again
+    }
+    for (const qsizetype position : places.playList) {
+        m_playList->insert(std::clamp<qsizetype>(position, 1, m_playList->count() + 1), path);
     }
 }
 

@@ -43,6 +43,19 @@ public:
     // What the last rebuild found, before the filter.
     const QStringList& found() const { return m_found; }
 
+    // Where a file's entries stood in the file list and the play list.
+    struct Places {
+        QList<qsizetype> files;
+        QList<qsizetype> playList;
+    };
+    // A file moved away (to the trash, into the keep folder): every entry of `path` leaves the
+    // file list and the play list. When the current play-list entry goes, the one before it
+    // becomes current, so that the audition goes on with the one that followed.
+    Places takeOut(const QString& path);
+    // The file is back (an Undo): its entries return at `places`, each at most at the list's end;
+    // the current entry stays current.
+    void putBack(const QString& path, const Places& places);
+
     // The extensions the rebuild looks for in listed folders, separated by ";" ("mp3").
     const QString& extensions() const { return m_extensions; }
     void setExtensions(const QString& extensions) { m_extensions = extensions; }

@@ -18,25 +18,30 @@ void collect(ReportingOperation& op, const QStringList& folders, const QStringLi
             }
             QString folder = folders.value(position - 1);
             op.step(steps.dropSeparator, [&] { folder.chop(1); });
-            QStringList paths;
+            QStringList names;
             for (const QString& pattern : patterns) {
-                const QStringList names = op.value(
-                    steps.listNames, [&] { return PathTests::ListFiles(folder, pattern); }, QStringList());
-                for (const QString& name : names) {
-                    if (!op.test(steps.tildeTest, [&] { return !name.startsWith(QLatin1Char('~')); })) {
-                        continue;
-                    }
-                    QString path;
-                    op.step(steps.join, [&] { path = folder + QLatin1Char('/') + name; });
-                    op.step(steps.testAndAdd, [&] {
-                        // Only a hidden name can read 34, so only those need their attribute word.
-                        if ((openTest == OpenTest::No || PathTests::FileExists(path)) &&
-                            (!FileAttributes::hasHiddenName(name) ||
-                             FileAttributes::attributeWord(path) != FileAttributes::HiddenArchiveFile)) {
-                            paths.append(PathTests::NormalizePath(path));
-                        }
-                    });
+                names.append(op.value(
+                    steps.listNames, [&] { return PathTests::ListFiles(folder, pattern); }, QStringList()));
+            }
+            // One order by name for all the types, as a single type gets it.
+            if (patterns.size() > 1) {
+                PathTests::sortNaturally(names);
+            }
+            QStringList paths;
+            for (const QString& name : names) {
+                if (!op.test(steps.tildeTest, [&] { return !name.startsWith(QLatin1Char('~')); })) {
+                    continue;
                 }
+                QString path;
+                op.step(steps.join, [&] { path = folder + QLatin1Char('/') + name; });
+                op.step(steps.testAndAdd, [&] {
+                    // Only a hidden name can read 34, so only those need their attribute word.
+                    if ((openTest == OpenTest::No || PathTests::FileExists(path)) &&
+                        (!FileAttributes::hasHiddenName(name) ||
+                         FileAttributes::attributeWord(path) != FileAttributes::HiddenArchiveFile)) {
+                        paths.append(PathTests::NormalizePath(path));
+                    }
+                });
             }
             progress.filesFound(paths.size());
             add(paths);
