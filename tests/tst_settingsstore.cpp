@@ -3,8 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Brindlecue;
 
@@ -137,8 +140,17 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("damaged");
         QTest::newRow("healthy") << QByteArray("[Brindlecue]\nText1=7\n") << false;
+        QTest::newRow("comments, blank lines, Windows line ends")
+            << QByteArray("# mine\r\n\r\n[Brindlecue]\r\n; note\r\nText1 = 7\r\n") << false;
         QTest::newRow("unterminated section")
             << QByteArray("[Brindlecue\nFiles=/a.mp3||MySeparator12||\n") << true;
+        QTest::newRow("a line without a value") << QByteArray("[Brindlecue]\nText1\n") << true;
+        QTest::newRow("not UTF-8") << QByteArray("[Brindlecue]\nText1=\xff\xfe\n") << true;
+        QTest::newRow("a NUL") << QByteArray("[Brindlecue]\nText1=7\n\0\n", 23) << true;
+        QRandomGenerator random(19);
+        QByteArray garbage(2000, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32*>(garbage.data()), garbage.size() / 4);
+        QTest::newRow("2,000 random bytes") << garbage << true;
     }
     void damagedFileIsKeptAside() {
         QFETCH(QByteArray, content);
@@ -206,6 +218,14 @@ private slots:
         // The healthy ini file is left alone.
         QCOMPARE(store.read(QStringLiteral("Text1"), QString()), QStringLiteral("12"));
         QVERIFY(!SettingsRecovery::setAsideDamaged(store).has_value());
+    }
+
+    void fifoInPlaceOfTheFileIsKeptAsideUnopened() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tarnwick.ini"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QVERIFY(SettingsRecovery::setAsideIfDamaged(path).has_value());
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     void missingFileIsNotDamaged() {

@@ -269,7 +269,7 @@ QString damage(const QByteArray& text) {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString decoded = utf8(text);
     if (utf8.hasError()) {
-        return QStringLiteral("it is not text (not UTF-8)");
+        return QStringLiteral("it is not UTF-8 text");
     }
     for (const QChar ch : decoded) {
         if (ch.unicode() < 0x20 && ch != QLatin1Char('\n') && ch != QLatin1Char('\r') &&

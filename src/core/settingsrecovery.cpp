@@ -14,8 +14,12 @@ namespace {
 
 // Why the file cannot be read back as the store's file; empty when it can.
 QString damage(const QString& filePath, bool iniFormat) {
-    if (QFileInfo(filePath).isDir()) {
+    const QFileInfo info(filePath);
+    if (info.isDir()) {
         return QStringLiteral("it is a folder");
+    }
+    if (info.exists() && !info.isFile()) {
+        return QStringLiteral("it is not a plain file"); // a FIFO would not even open
     }
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
