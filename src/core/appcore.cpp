@@ -72,9 +72,9 @@ AppCore::AppCore(Services services, QObject* parent)
     , m_fileMoves(new FileMoves({*m_audition, *m_lists, *m_preferences, *m_messenger, *m_errorReport,
                                  *m_commands, m_services.trash},
                                 this))
-    , m_listCommands(std::make_unique<ListCommands>(
-          ListCommands::Services{*m_lists, *m_jobs, *m_messenger, *m_errorReport, m_services.settings,
-                                 m_services.urlOpener, m_services.applicationFolder}))
+    , m_listCommands(std::make_unique<ListCommands>(ListCommands::Services{
+          *m_lists, *m_jobs, *m_messenger, *m_errorReport, m_services.settings, m_services.urlOpener,
+          m_services.applicationFolder, [this](const QString& note) { m_audition->carryNote(note); }}))
     , m_saver(new ListSaver(*m_lists, m_services.settings, this))
     , m_storage(new StorageWatch(m_services.settings, *m_messenger, this)) {
     connect(m_storage, &StorageWatch::retryDue, m_saver, &ListSaver::retry);
