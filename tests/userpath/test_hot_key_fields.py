@@ -7,7 +7,6 @@ Escape leaves it as it was and closes the dialog; "e" and Shift+E are refused wi
 Backspace empties it; Ctrl+Alt+K is taken and stored."""
 
 import re
-import subprocess
 
 import screen
 import tones
@@ -19,19 +18,6 @@ OPTIONS_TITLE = "Intro options"
 
 
 class HotKeyFields(usercase.UserPathCase):
-    def start_terminal(self, typed):
-        """A terminal where the user types; what reaches it is written to `typed`."""
-        title = "userpath terminal"
-        terminal = subprocess.Popen(["xterm", "-geometry", "60x10+0+0", "-title", title, "-e", "sh", "-c",
-                                     f"stty -echo; cat > '{typed}'"],
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (terminal.kill(), terminal.wait()))
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", title],
-                               capture_output=True, text=True, timeout=20)
-        window = found.stdout.split()[0]
-        screen.xdotool("windowfocus", "--sync", window)
-        return window
-
     def stored_keep_key(self):
         for line in self.stored.settings_path.read_text(encoding="utf-8").splitlines():
             if line.startswith("Keep%20hot%20key="):
@@ -62,7 +48,7 @@ class HotKeyFields(usercase.UserPathCase):
 
         with self.subTest("a key without Ctrl, Alt or Super is not grabbed"):
             typed = self.work / "typed.txt"
-            self.start_terminal(typed)
+            self.start_terminal("sh", "-c", f"stty -echo; cat > '{typed}'")
             screen.type_text("see here\n")
             self.wait_until(lambda: typed.exists() and typed.read_text() == "see here\n", 10,
                             f"the terminal to get every letter (it got {typed.read_text() if typed.exists() else ''!r})")
