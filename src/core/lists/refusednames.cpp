@@ -20,11 +20,10 @@ QString RefusedNames::note() const {
     if (isEmpty()) {
         return {};
     }
-    const QString unread = m_unread == 0
-                               ? QString()
-                               : QStringLiteral("%1 more were not read: at most %2 are taken at once.")
-                                     .arg(m_unread)
-                                     .arg(m_most);
+    QString unread = m_unread == 0 ? QString()
+                                   : QStringLiteral("%1 more were not read: at most %2 are taken at once.")
+                                         .arg(m_unread)
+                                         .arg(m_most);
     if (m_refused.isEmpty()) {
         return unread;
     }
