@@ -105,19 +105,28 @@ void ListSaver::enable() {
 }
 
 void ListSaver::retry() {
-    if (m_enabled && m_unsaved && !m_delay.isActive()) {
-        saveLater();
+    // The lists have not changed since the newest snapshot (a change would be waiting in the
+    // delay): that one is written again, not joined anew. Never a second write beside one
+    // that has not come back (it may hang on a stalled mount).
+    if (m_enabled && m_unsaved && !m_delay.isActive() && m_inFlight == 0) {
+        writeNewest();
     }
 }
 
 void ListSaver::saveLater() {
-    const Snapshot snapshot{++m_taken, ListFormats::joinFiles(m_lists.files().entries()),
-                            ListFormats::joinFolders(m_lists.folders().entries())};
-    m_shared->take(snapshot);
+    m_shared->take({++m_taken, ListFormats::joinFiles(m_lists.files().entries()),
+                    ListFormats::joinFolders(m_lists.folders().entries())});
+    writeNewest();
+}
+
+void ListSaver::writeNewest() {
     m_unsaved = true;
-    runInBackground([shared = m_shared, mailbox = m_mailbox, store = m_settings, snapshot, this] {
+    ++m_inFlight;
+    runInBackground([shared = m_shared, mailbox = m_mailbox, store = m_settings, this] {
+        const Snapshot snapshot = shared->newest();
         const bool stored = shared->write(store, snapshot);
         mailbox->post([this, stored, number = snapshot.number] {
+            --m_inFlight;
             if (number == m_taken) {
                 m_unsaved = !stored;
             }

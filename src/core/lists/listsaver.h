@@ -51,12 +51,15 @@ signals:
 private:
     struct Shared;
     void saveLater();
+    void writeNewest();
 
     Playlist& m_lists;
     SettingsStore& m_settings;
     QTimer m_delay;
     bool m_enabled = false;
     bool m_unsaved = false;
+    // Background writes not come back yet.
+    int m_inFlight = 0;
     // Snapshots taken so far (numbered on this thread).
     quint64 m_taken = 0;
     std::shared_ptr<Shared> m_shared;
