@@ -2,9 +2,11 @@
 // report, the lists restored from and written back to real settings files, and a close that
 // comes while start-up still reads the lists.
 
+#include "core/audition/playbackoptions.h"
 #include "core/lists/listformats.h"
 #include "support/foldertree.h"
 #include "support/programfixture.h"
+#include "ui/hotkeyrule.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSlider>
 #include <QTest>
 
@@ -22,6 +25,7 @@
 using namespace Brindlecue;
 using Testing::FolderTree;
 using Testing::ProgramFixture;
+using Testing::waitFor;
 
 namespace {
 
@@ -243,6 +247,97 @@ private slots:
         QTest::keyClicks(w.Text1, QStringLiteral("1x"));
         QCOMPARE(s.stored(SettingsKeys::Text1), QStringLiteral("1"));
         QVERIFY(s.prompts.boxes.isEmpty());
+    }
+
+    // The intro box takes a fraction and says to what it is rounded; a length past the longest
+    // is taken as the longest, and the note names that, not a length typed on the way.
+    void introLengthsAreTakenAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("whole seconds") << "7"
+                                       << "7" << 7 << "";
+        QTest::newRow("a point") << "1.5"
+                                 << "1.5" << 2 << "\u201c1.5\u201d is taken as 2 s";
+        QTest::newRow("a comma") << "2,5"
+                                 << "2,5" << 2 << "\u201c2,5\u201d is taken as 2 s";
+        QTest::newRow("past the longest")
+            << "99999"
+            << "99999" << 32767
+            << "\u201c99999\u201d is longer than the longest intro: the intros last 32767 s";
+        QTest::newRow("below one second") << "0.4"
+                                          << "0.4" << 10 << "\u201c0.4\u201d is no intro length";
+        QTest::newRow("a letter does not go in") << "1x"
+                                                 << "1" << 1 << "";
+        QTest::newRow("nor a point alone") << ".5"
+                                           << "5" << 5 << "";
+    }
+    void introLengthsAreTakenAsTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, seconds);
+        QFETCH(QString, note);
+        ProgramFixture s;
+        QVERIFY(s.start());
+        Form1& w = s.window();
+        w.Text1->selectAll();
+        QTest::keyClicks(w.Text1, typed);
+        QCOMPARE(w.Text1->text(), shown);
+        QCOMPARE(s.core().options().introSeconds(), seconds);
+        QCOMPARE(s.stored(SettingsKeys::Text1), shown);
+        const QString said = s.core().messenger().statusText();
+        QVERIFY2(note.isEmpty() ? !said.contains(QStringLiteral("intro")) : said.startsWith(note),
+                 qPrintable(said));
+        QVERIFY(s.prompts.boxes.isEmpty());
+    }
+
+    // The keyboard alone works the window: Enter on a focused button presses it, as Space does,
+    // and Tab stops only on controls, never on the frame around them.
+    void theKeyboardWorksTheWindow() {
+        ProgramFixture s;
+        QVERIFY(s.start());
+        Form1& w = s.window();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            w.PushButton9->setFocus();
+            QTest::keyClick(w.PushButton9, static_cast<Qt::Key>(key),
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QVERIFY(waitFor([&] { return s.prompts.boxes.size() == 1; }, 2000)); // Help's box
+            s.prompts.boxes.clear();
+        }
+        QSet<QWidget*> stops;
+        w.ListView1->setFocus();
+        for (int tab = 0; tab < 40; ++tab) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused != nullptr);
+            QVERIFY2(!focused->accessibleName().isEmpty() || !focused->property("text").toString().isEmpty(),
+                     qPrintable(QStringLiteral("Tab stopped on %1 (%2), which shows nothing")
+                                    .arg(focused->metaObject()->className(), focused->objectName())));
+            stops.insert(focused);
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QVERIFY(stops.contains(w.Text1) && stops.contains(w.PushButton8) && stops.contains(w.OptionsButton));
+    }
+
+    void hotKeysNeedCtrlAltOrSuper_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("Ctrl+Shift+K") << "Ctrl+Shift+K" << true;
+        QTest::newRow("Alt+F5") << "Alt+F5" << true;
+        QTest::newRow("Super+K") << "Meta+K" << true;
+        QTest::newRow("E") << "E" << false;
+        QTest::newRow("Shift+E") << "Shift+E" << false;
+        QTest::newRow("Esc") << "Esc" << false;
+        QTest::newRow("F5") << "F5" << false;
+        QTest::newRow("two strokes") << "Ctrl+K, Ctrl+L" << false;
+        QTest::newRow("nothing") << "" << false;
+    }
+    void hotKeysNeedCtrlAltOrSuper() {
+        QFETCH(QString, keys);
+        QFETCH(bool, taken);
+        QCOMPARE(HotKeyRule::acceptable(QKeySequence::fromString(keys, QKeySequence::PortableText)), taken);
     }
 
     // Odd paths go through restore, close and restore again unchanged; missing files and blank

@@ -5,9 +5,14 @@
 #include "support/drops.h"
 #include "support/foldertree.h"
 #include "support/programfixture.h"
+#include "core/lists/handedpaths.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace Brindlecue;
 using Testing::FolderTree;
@@ -21,6 +26,12 @@ const QString Absent = QStringLiteral("<absent>");
 
 struct Session : ProgramFixture {
     QPushButton* button(const QString& name) { return window().findChild<QPushButton*>(name); }
+    // Hands `given` over as a later start does, and waits until the play list is rebuilt.
+    bool handOver(const QStringList& given) {
+        QSignalSpy rebuilt(&core().lists(), &Playlist::rebuilt);
+        program->open(given, false, true);
+        return rebuilt.wait(20000) && waitIdle();
+    }
 };
 
 QStringList under(const FolderTree& tree, const QStringList& relative) {
@@ -93,6 +104,93 @@ private slots:
             }
         }
         QCOMPARE(p.playList().entries(), playable);
+    }
+
+    // What a later start or another program hands over: only plain local paths and file:
+    // addresses of files and folders that are there join the lists; everything else is
+    // refused, and one note on the status line counts and names what was.
+    void handedOverTextsAreChecked() {
+        FolderTree tree;
+        QVERIFY(tree.make({"a.mp3", "b b.mp3", "Album/c.mp3"}));
+        QVERIFY(tree.makeRawFile("latin\xe9\xff.mp3"));
+        QCOMPARE(::mkfifo(QFile::encodeName(tree.path("fifo.mp3")).constData(), 0600), 0);
+        Session p;
+        QVERIFY(p.start());
+        const QString url = QUrl::fromLocalFile(tree.path("b b.mp3")).toString(QUrl::FullyEncoded);
+        const QStringList refused{"a.mp3",
+                                  "",
+                                  "   ",
+                                  "file://elsewhere" + tree.path("a.mp3"),
+                                  "https://example.org/a.mp3",
+                                  tree.path("Album/../a.mp3"),
+                                  tree.root() + "//a.mp3",
+                                  tree.path("missing.mp3"),
+                                  tree.path("fifo.mp3"),
+                                  "/" + QString(5000, QLatin1Char('x')),
+                                  QFile::decodeName(QFile::encodeName(tree.root()) + "/latin\xe9\xff.mp3")};
+        QVERIFY(p.handOver(QStringList{tree.path("a.mp3"), url, tree.path("Album")} + refused));
+        QCOMPARE(p.files().entries(), QStringList({tree.path("a.mp3"), tree.path("b b.mp3")}));
+        QCOMPARE(p.folders().entries(), QStringList({tree.folder("Album")}));
+        const QString note = p.core().messenger().statusText();
+        QVERIFY2(
+            note.startsWith(
+                QStringLiteral("%1 were not added: \u201ca.mp3\u201d (not a full path").arg(refused.size())),
+            qPrintable(note));
+        QVERIFY(p.prompts.boxes.isEmpty());
+
+        // Each refused with its own reason, the name that is not UTF-8 shown as it is on the disk.
+        const QList<std::pair<QString, QString>> reasons{
+            {refused[3], "not the address of a file on this computer"},
+            {refused[4], "not a full path"},
+            {refused[5], "not a plain path"},
+            {refused[6], "not a plain path"},
+            {refused[7], "there is no such file or folder"},
+            {refused[8], "neither a file nor a folder"},
+            {refused[9], "longer than a path can be"},
+            {refused[10], tree.root() + "/latin\\xE9\\xFF.mp3\u201d was not added: its name is not UTF-8"},
+        };
+        for (const auto& [given, why] : reasons) {
+            QVERIFY(p.handOver({given}));
+            QVERIFY2(p.core().messenger().statusText().contains(why),
+                     qPrintable(p.core().messenger().statusText()));
+        }
+        QCOMPARE(p.files().count(), 2);
+        QCOMPARE(p.folders().count(), 1);
+    }
+
+    void aHandOverIsBounded() {
+        FolderTree tree;
+        QVERIFY(tree.make({"a.mp3"}));
+        Session p;
+        QVERIFY(p.start());
+        QVERIFY(p.handOver(QStringList(HandedPaths::MostPaths + 5, tree.path("a.mp3"))));
+        QCOMPARE(p.files().count(), HandedPaths::MostPaths);
+        QVERIFY(p.core().messenger().statusText().contains(QStringLiteral("5 more were not read")));
+    }
+
+    // A file whose name is not UTF-8, chosen in the file dialog (which gives it with U+FFFD in
+    // place of those bytes), is not added under a name that is not its own; the note names it.
+    // Refused together with another, both are named.
+    void namesThatAreNotUtf8AreRefused() {
+        FolderTree tree;
+        QVERIFY(tree.make({"good.mp3"}));
+        QVERIFY(tree.makeRawFile("latin\xe9\xff.mp3"));
+        QVERIFY(tree.makeRawFile("caf\xe9.mp3"));
+        Session p;
+        QVERIFY(p.start());
+        const auto lossy = [&](const QByteArray& name) {
+            return QFile::decodeName(QFile::encodeName(tree.root()) + "/" + name);
+        };
+        p.prompts.fileAnswers.enqueue(
+            {tree.path("good.mp3"), lossy("latin\xe9\xff.mp3"), lossy("caf\xe9.mp3")});
+        p.click(p.window().PushButton5);
+        QVERIFY(p.waitIdle());
+        QCOMPARE(p.files().entries(), QStringList({tree.path("good.mp3")}));
+        const QString note = p.core().messenger().statusText();
+        QVERIFY2(note.contains(QStringLiteral("latin\\xE9\\xFF.mp3")) &&
+                     note.contains(QStringLiteral("caf\\xE9.mp3")),
+                 qPrintable(note));
+        QVERIFY(p.prompts.boxes.isEmpty());
     }
 
     void addAllFilesInFolder() {

@@ -20,6 +20,8 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 using namespace Brindlecue;
 
 namespace {
@@ -68,6 +70,28 @@ public:
     static bool waitReady(const QString& first) {
         const QString url = QUrl::fromLocalFile(first).toString(QUrl::FullyEncoded);
         return Testing::waitFor([&] { return currentFile() == url; }, 60000);
+    }
+    // Asks for another volume, without waiting for the answer.
+    static void setVolume(double volume) {
+        QDBusMessage call = QDBusMessage::createMethodCall(PlayerService, PlayerPath,
+                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                           QStringLiteral("Set"));
+        call << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("Volume")
+             << QVariant::fromValue(QDBusVariant(volume));
+        QDBusConnection::sessionBus().asyncCall(call);
+    }
+    // Its event loop answers a question over the bus within `limitMs`.
+    static bool answers(int limitMs) {
+        QDBusMessage call = QDBusMessage::createMethodCall(PlayerService, PlayerPath,
+                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                           QStringLiteral("Get"));
+        call << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("PlaybackStatus");
+        return QDBusConnection::sessionBus().call(call, QDBus::Block, limitMs).type() ==
+               QDBusMessage::ReplyMessage;
+    }
+    // True when the program was ended by a signal within the limit.
+    bool endedBySignal(int limitMs) {
+        return m_process.waitForFinished(limitMs) && m_process.exitStatus() == QProcess::CrashExit;
     }
 
 private:
@@ -121,6 +145,35 @@ private slots:
         QVERIFY(program.endedWell(20000));
         QCOMPARE(storedLists(store), QStringList({ListFormats::joinFiles({existing}), "/music/;"}));
     }
+
+    // A program whose event loop does not answer (here a settings write waits for ever: the
+    // settings file became a FIFO, as a file on a stalled mount never answers) does not end on
+    // the first SIGTERM, which waits for the loop; a second one ends it, after saving the lists.
+    void aSecondSignalEndsAProgramThatDoesNotAnswer() {
+        const QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("a.mp3"));
+        touch(existing);
+        SettingsStore store;
+        store.write(QLatin1String(SettingsKeys::Files), ListFormats::joinFiles({existing}));
+        store.write(QLatin1String(SettingsKeys::ListView3), QStringLiteral("/music/;"));
+        const QStringList stored = storedLists(store);
+
+        RunningProgram program;
+        QVERIFY(program.started());
+        QVERIFY(program.waitReady(existing));
+        QVERIFY(QFile::remove(store.filePath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(store.filePath()).constData(), 0600), 0);
+        program.setVolume(0.3);
+        QVERIFY2(Testing::waitFor([] { return !RunningProgram::answers(500); }, 10000),
+                 "the settings write did not hang the event loop");
+        program.signal(SIGTERM);
+        QVERIFY2(!program.endedWell(2000), "the program ended although its event loop was stuck");
+        program.signal(SIGTERM);
+        QVERIFY2(program.endedBySignal(10000), "a second SIGTERM did not end the program");
+        QFile::remove(store.filePath());
+        QCOMPARE(storedLists(store), stored);
+    }
+
 };
 
 QTEST_GUILESS_MAIN(TestProcess)

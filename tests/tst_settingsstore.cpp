@@ -3,10 +3,33 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Brindlecue;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+// A text of the literal's every character, a NUL too.
+template <std::size_t N> QString withNul(const char (&literal)[N]) {
+    return QString::fromUtf8(literal, N - 1);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
 
 class TestSettingsStore : public QObject {
     Q_OBJECT
@@ -33,22 +56,74 @@ private slots:
         QCOMPARE(store.read(QStringLiteral("Text1"), QStringLiteral("10")), QString());
     }
 
+    // The lists keep their text in files of their own; the small values are written into the
+    // ini file by the store and read back by QSettings.
     void textsSurviveExactly_data() {
+        QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("spaces around") << "  /music/a b.mp3  ";
-        QTest::newRow("separators") << "/a;b/;/c|d.mp3||MySeparator12||";
-        QTest::newRow("ini syntax") << "[x]=y #z ;w \"q\" @Variant(1) a, b";
-        QTest::newRow("line breaks") << "line\none\r\ntwo\rthree";
-        QTest::newRow("non-ASCII") << "/música/Ünïcødé 曲.mp3";
-        QTest::newRow("backslashes") << "C:\\\\x\\y";
-        QTest::newRow("long") << QString(100000, QLatin1Char('x'));
+        const QList<std::pair<const char*, QString>> texts{
+            {"spaces around", QStringLiteral("  /music/a b.mp3  ")},
+            {"separators", QStringLiteral("/a;b/;/c|d.mp3||MySeparator12||")},
+            {"ini syntax", QStringLiteral("[x]=y #z ;w \"q\" @Variant(1) a, b")},
+            {"at sign first", QStringLiteral("@String(x)")},
+            {"line breaks", QStringLiteral("line\none\r\ntwo\rthree")},
+            {"control characters", withNul("a\x01"
+                                           "b\x1f"
+                                           "7\x7f"
+                                           "c\ttab\0"
+                                           "0nul")},
+            {"non-ASCII", QString::fromUtf8("/música/Ünïcødé 曲 🎵.mp3")},
+            {"backslashes", QStringLiteral("C:\\\\x\\y")},
+            {"empty", QString()},
+            {"long", QString(100000, QLatin1Char('x'))},
+        };
+        for (const char* key : {"Files", "Text1", "Key with spaces/and a slash"}) {
+            for (const auto& [name, text] : texts) {
+                QTest::addRow("%s: %s", key, name) << QString::fromLatin1(key) << text;
+            }
+        }
     }
     void textsSurviveExactly() {
+        QFETCH(QString, key);
         QFETCH(QString, text);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("s.ini"));
-        SettingsStore(path).write(QStringLiteral("Files"), text);
-        QCOMPARE(SettingsStore(path).read(QStringLiteral("Files"), QString()), text);
+        QVERIFY(SettingsStore(path).write(key, text));
+        QCOMPARE(SettingsStore(path).read(key, QStringLiteral("<absent>")), text);
+        // A write of another value keeps this one as it is.
+        QVERIFY(SettingsStore(path).write(QStringLiteral("Other"), text + QStringLiteral("!")));
+        QCOMPARE(SettingsStore(path).read(key, QStringLiteral("<absent>")), text);
+    }
+
+    // A value changes on its own line: what the program does not know (other sections, keys,
+    // comments, spellings by hand) stays as it was, and the value read back is the new one.
+    void aWriteChangesOnlyItsLine_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("known key") << QByteArray("; mine\n[Brindlecue]\nText1=3\nOption1=1\n")
+                                   << QByteArray("; mine\n[Brindlecue]\nText1=12\nOption1=1\n");
+        QTest::newRow("spelled by hand") << QByteArray("[Brindlecue]\n  Text1 = 3 ; a comment\n# another\n")
+                                         << QByteArray("[Brindlecue]\n  Text1 =12\n# another\n");
+        QTest::newRow("new key at the end of its section")
+            << QByteArray("[Brindlecue]\nOption1=1\n\n[Other]\nText1=kept\n")
+            << QByteArray("[Brindlecue]\nOption1=1\nText1=12\n\n[Other]\nText1=kept\n");
+        QTest::newRow("no section yet")
+            << QByteArray("[General]\nx=1") << QByteArray("[General]\nx=1\n\n[Brindlecue]\nText1=12\n");
+        QTest::newRow("empty file") << QByteArray() << QByteArray("[Brindlecue]\nText1=12\n");
+        QTest::newRow("Windows line ends") << QByteArray("[Brindlecue]\r\nOption1=1\r\n")
+                                           << QByteArray("[Brindlecue]\r\nOption1=1\r\nText1=12\r\n");
+        QTest::newRow("value over two lines") << QByteArray("[Brindlecue]\nText1=\"1\n2\"\nOption1=1\n")
+                                              << QByteArray("[Brindlecue]\nText1=12\nOption1=1\n");
+    }
+    void aWriteChangesOnlyItsLine() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tarnwick.ini"));
+        writeFile(path, before);
+        QVERIFY(SettingsStore(path).write(QStringLiteral("Text1"), QStringLiteral("12")));
+        QCOMPARE(readFile(path), after);
+        QCOMPARE(SettingsStore(path).read(QStringLiteral("Text1"), QString()), QStringLiteral("12"));
     }
 
     void handEditedListValueReadsAsText() {
@@ -65,8 +140,17 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("damaged");
         QTest::newRow("healthy") << QByteArray("[Brindlecue]\nText1=7\n") << false;
+        QTest::newRow("comments, blank lines, Windows line ends")
+            << QByteArray("# mine\r\n\r\n[Brindlecue]\r\n; note\r\nText1 = 7\r\n") << false;
         QTest::newRow("unterminated section")
             << QByteArray("[Brindlecue\nFiles=/a.mp3||MySeparator12||\n") << true;
+        QTest::newRow("a line without a value") << QByteArray("[Brindlecue]\nText1\n") << true;
+        QTest::newRow("not UTF-8") << QByteArray("[Brindlecue]\nText1=\xff\xfe\n") << true;
+        QTest::newRow("a NUL") << QByteArray("[Brindlecue]\nText1=7\n\0\n", 23) << true;
+        QRandomGenerator random(19);
+        QByteArray garbage(2000, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32*>(garbage.data()), garbage.size() / 4);
+        QTest::newRow("2,000 random bytes") << garbage << true;
     }
     void damagedFileIsKeptAside() {
         QFETCH(QByteArray, content);
@@ -134,6 +218,14 @@ private slots:
         // The healthy ini file is left alone.
         QCOMPARE(store.read(QStringLiteral("Text1"), QString()), QStringLiteral("12"));
         QVERIFY(!SettingsRecovery::setAsideDamaged(store).has_value());
+    }
+
+    void fifoInPlaceOfTheFileIsKeptAsideUnopened() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tarnwick.ini"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QVERIFY(SettingsRecovery::setAsideIfDamaged(path).has_value());
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     void missingFileIsNotDamaged() {

@@ -21,6 +21,7 @@
 #include <type_traits>
 
 #include "core/audition/filemoves.h"
+#include "core/commandqueue.h"
 #include "core/preferences.h"
 #include "support/auditionlog.h"
 #include "support/filecontent.h"
@@ -243,6 +244,31 @@ private slots:
         QCOMPARE(QFileInfo::exists(files[1]), copy);
         QCOMPARE(f.prompts.folderDialogs.size(), asks ? 1 : 0);
         QCOMPARE(f.prompts.texts(), QStringList());
+    }
+
+    // Keep says why it does nothing, once and rightly: with nothing playing, as Pause does; after
+    // a hot key, when the keep folder has gone, that it has (and the file stays where it is).
+    void keepSaysWhyItDoesNothing() {
+        const QStringList files = makeFiles({"a", "b"});
+        QVERIFY(!files.isEmpty());
+        ProgramFixture f;
+        QVERIFY(startWithKeepFolder(f, files));
+        ProgramFixture::click(f.window().KeepButton);
+        QCOMPARE(f.prompts.texts(), QStringList({QStringLiteral("Please start playing first.")}));
+        f.prompts.boxes.clear();
+
+        QVERIFY(QDir(keepFolder()).removeRecursively());
+        StatusHistory status(f);
+        ProgramFixture::click(f.window().PushButton1);
+        QVERIFY(heardForAWhile(f, QStringLiteral("a.mp3")));
+        f.core().commands().post([&f] { f.core().fileMoves().keep(); }, CommandQueue::Origin::Remote);
+        QVERIFY(status.waitFor(QStringLiteral("is not there any more")));
+        QTest::qWait(1000);
+        QCOMPARE(status.said.filter(QStringLiteral("keep folder")).size(), 1);
+        QVERIFY2(status.said.filter(QStringLiteral("not kept")).isEmpty(),
+                 qPrintable(status.said.join(u'\n')));
+        QVERIFY(QFileInfo::exists(files[0]));
+        QVERIFY(f.prompts.boxes.isEmpty());
     }
 
     // Undo takes back a Delete or a Keep: exactly the file that move made (not another trashed

@@ -10,6 +10,7 @@
 #include "platform/hotkeyloop.h"
 #include "platform/mprisservice.h"
 #include "ui/form1.h"
+#include "ui/hotkeyrule.h"
 
 namespace Brindlecue {
 
@@ -32,10 +33,27 @@ DesktopIntegration::DesktopIntegration(AppCore& core, Form1& window)
         // Keep and Undo have hot keys of their own, changeable in the options (from the next
         // start): read here, once the start-up has read the stored choices.
         const Preferences& preferences = core.preferences();
-        m_loop->addExtra({QStringLiteral("Keep"), QKeySequence::fromString(preferences.keepHotKey()),
+        // A combination edited by hand into the settings that would take a key from every
+        // program (no Ctrl, Alt or Super) is not grabbed; the status line names it.
+        QStringList refused;
+        const auto checked = [&refused](const QString& command, const QString& text) {
+            const QKeySequence keys = QKeySequence::fromString(text, QKeySequence::PortableText);
+            if (text.isEmpty() || HotKeyRule::acceptable(keys)) {
+                return keys;
+            }
+            refused.append(QStringLiteral("the %1 hot key \u201c%2\u201d").arg(command, text));
+            return QKeySequence();
+        };
+        m_loop->addExtra({QStringLiteral("Keep"), checked(QStringLiteral("Keep"), preferences.keepHotKey()),
                           QStringLiteral("Keep the file heard"), [this] { m_remote->keep(); }});
-        m_loop->addExtra({QStringLiteral("Undo"), QKeySequence::fromString(preferences.undoHotKey()),
+        m_loop->addExtra({QStringLiteral("Undo"), checked(QStringLiteral("Undo"), preferences.undoHotKey()),
                           QStringLiteral("Undo the last move"), [this] { m_remote->undo(); }});
+        if (!refused.isEmpty()) {
+            core.messenger().status(
+                QStringLiteral("Not taken: %1 in the settings has no Ctrl, Alt or Super, and would take its "
+                               "key from every program. Choose another under \u201cOptions\u2026\u201d.")
+                    .arg(refused.join(QStringLiteral(" and "))));
+        }
         m_loop->Timer1_Timer([&window] { window.show(); });
     });
     m_mpris->announce();

@@ -14,9 +14,15 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdio>
 
 using namespace Brindlecue;
+
+namespace {
+// How long a second termination signal waits for the last save before the program ends.
+constexpr std::chrono::milliseconds LastSaveWait{2000};
+} // namespace
 
 int main(int argc, char* argv[]) {
     if (CommandLine::asksOnlyForText(argc, argv)) {
@@ -59,6 +65,7 @@ int main(int argc, char* argv[]) {
     }
 
     TerminationWatcher termination;
+    termination.setLastSave([save = program.core().lastSave()] { save(LastSaveWait); });
     Form1& window = program.window();
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window,
                      [&window] { window.close(); });

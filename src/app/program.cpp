@@ -4,6 +4,7 @@
 #include "core/appcore.h"
 #include "core/audition/audition.h"
 #include "core/commandqueue.h"
+#include "core/lists/handedpaths.h"
 #include "core/lists/listcommands.h"
 #include "core/settingsstore.h"
 #include "engine/mediaenginefactory.h"
@@ -73,19 +74,24 @@ void Program::start() {
 
 namespace Brindlecue {
 
-void Program::open(const QStringList& paths, bool startPlaying, bool remote) {
-    if (paths.isEmpty() && !startPlaying) {
+void Program::open(const QStringList& given, bool startPlaying, bool remote) {
+    if (given.isEmpty() && !startPlaying) {
         return;
     }
     AppCore& core = *m_core;
     const auto origin = remote ? CommandQueue::Origin::Remote : CommandQueue::Origin::Window;
+    // Any program on the session bus may hand over any text: only plain local paths are taken.
+    HandedPaths::Sorted sorted = HandedPaths::sort(given);
     core.commands().post(
-        [&core, paths, startPlaying] {
-            core.listCommands().openPaths(paths, [&core, startPlaying] {
-                if (startPlaying && core.audition().state() == Audition::State::Stopped) {
-                    core.audition().PushButton1_Click();
-                }
-            });
+        [&core, paths = std::move(sorted.taken), refused = std::move(sorted.refused), startPlaying] {
+            core.listCommands().openPaths(
+                paths,
+                [&core, startPlaying] {
+                    if (startPlaying && core.audition().state() == Audition::State::Stopped) {
+                        core.audition().PushButton1_Click();
+                    }
+                },
+                refused);
         },
         origin);
 }

@@ -46,8 +46,9 @@ public:
     void start();
     // Adds files and folders (a command line, a later start's hand-over) and starts the
     // audition when `startPlaying`; from a remote control when `remote` (messages then go to a
-    // notification rather than a box). The window comes to the front for a hand-over.
-    void open(const QStringList& paths, bool startPlaying, bool remote);
+    // notification rather than a box). Only absolute, clean local paths and file: addresses
+    // of files and folders that are there are taken; the status line notes the others.
+    void open(const QStringList& given, bool startPlaying, bool remote);
     void raise();
 
 private:

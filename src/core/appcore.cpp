@@ -24,6 +24,7 @@
 #include "core/reportingoperation.h"
 #include "core/samples/samplefiles.h"
 #include "core/settingsstore.h"
+#include "core/storagewatch.h"
 #include "core/windowsetup.h"
 
 #include <QCoreApplication>
@@ -74,14 +75,12 @@ AppCore::AppCore(Services services, QObject* parent)
     , m_fileMoves(new FileMoves({*m_audition, *m_lists, *m_preferences, *m_messenger, *m_errorReport,
                                  *m_commands, *m_moves, m_services.trash, m_heardMarks},
                                 this))
-    , m_listCommands(std::make_unique<ListCommands>(
-          ListCommands::Services{*m_lists, *m_jobs, *m_messenger, *m_errorReport, m_services.settings,
-                                 m_services.urlOpener, m_services.applicationFolder}))
-    , m_saver(new ListSaver(*m_lists, m_services.settings, this)) {
-    connect(m_saver, &ListSaver::failed, this, [this](const QString& why) {
-        m_messenger->problem(QStringLiteral("lists"),
-                             QStringLiteral("The lists could not be saved: %1").arg(why));
-    });
+    , m_listCommands(std::make_unique<ListCommands>(ListCommands::Services{
+          *m_lists, *m_jobs, *m_messenger, *m_errorReport, m_services.settings, m_services.urlOpener,
+          m_services.applicationFolder, [this](const QString& note) { m_audition->carryNote(note); }}))
+    , m_saver(new ListSaver(*m_lists, m_services.settings, this))
+    , m_storage(new StorageWatch(m_services.settings, *m_messenger, this)) {
+    connect(m_storage, &StorageWatch::retryDue, m_saver, &ListSaver::retry);
     connect(m_jobs, &BackgroundJobs::busyChanged, this, &AppCore::busyChanged);
     connect(m_jobs, &BackgroundJobs::progress, this, [this](qsizetype folders, qsizetype files) {
         m_messenger->status(
@@ -265,6 +264,7 @@ void AppCore::Form_QueryUnload() {
         return;
     }
     m_closing = true;
+    m_storage->setClosing();
     ReportingOperation op(*m_errorReport, closePath());
     op.step(100, [&] {
         if (m_player != nullptr && m_player->State() != PlayerState::Stopped) {
@@ -281,6 +281,8 @@ void AppCore::Form_QueryUnload() {
     // [104] and [106]: no event pass; nothing runs inside the close.
     if (m_listsLoaded) {
         m_saver->saveNow(op);
+    } else {
+        m_saver->lastSave()(ListSaver::CloseWait); // the settings held; the lists stay as stored
     }
     // [128] and [130]: no event pass.
     m_commands->close();
@@ -298,6 +300,10 @@ void AppCore::saveLists() {
     }
     ReportingOperation op(*m_errorReport, closePath());
     m_saver->saveNow(op);
+}
+
+std::function<bool(std::chrono::milliseconds)> AppCore::lastSave() const {
+    return m_saver->lastSave();
 }
 
 } // namespace Brindlecue

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,7 @@ class PlaybackOptions;
 class Playlist;
 class Prompts;
 class SettingsStore;
+class StorageWatch;
 class Trash;
 class UrlOpener;
 class WindowSetup;
@@ -91,6 +93,10 @@ public:
     bool isClosing() const { return m_closing; }
     // Writes both lists now (the desktop session is ending), as the close would.
     void saveLists();
+    // The save of the program's last moments, for any thread: the lists last taken (none
+    // when they were never read) and the settings not written yet, waited for up to the time
+    // given; true when all is stored.
+    std::function<bool(std::chrono::milliseconds)> lastSave() const;
     // "Forget heard marks": of the files of the lists shown, after the user says yes.
     void forgetHeardMarks();
 
@@ -122,6 +128,7 @@ private:
     FileMoves* m_fileMoves;
     std::unique_ptr<ListCommands> m_listCommands;
     ListSaver* m_saver;
+    StorageWatch* m_storage;
     clsMusic* m_player = nullptr;
     bool m_listsLoaded = false;
     bool m_closing = false;

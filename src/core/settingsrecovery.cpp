@@ -1,32 +1,36 @@
 #include "settingsrecovery.h"
 
+#include "initext.h"
 #include "settingsstore.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStringList>
 
 namespace Brindlecue {
 
 namespace {
 
-bool isReadable(const QString& filePath, bool iniFormat) {
+// Why the file cannot be read back as the store's file; empty when it can.
+QString damage(const QString& filePath, bool iniFormat) {
     const QFileInfo info(filePath);
     if (info.isDir()) {
-        return false;
+        return QStringLiteral("it is a folder");
+    }
+    if (info.exists() && !info.isFile()) {
+        return QStringLiteral("it is not a plain file"); // a FIFO would not even open
     }
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        return false;
+        return file.errorString();
     }
-    file.close();
     if (!iniFormat) {
-        return true;
+        return {};
     }
-    const QSettings settings(filePath, QSettings::IniFormat);
-    return settings.status() == QSettings::NoError;
+    // QSettings reads what it can of any file (and a later write would keep the rest), so the
+    // text is checked for what this program writes.
+    return IniText::damage(file.readAll());
 }
 
 } // namespace
@@ -50,20 +54,21 @@ std::optional<QString> SettingsRecovery::setAsideIfDamaged(const QString& filePa
     if (!info.exists() && !info.isSymLink()) {
         return std::nullopt;
     }
-    if (isReadable(filePath, iniFormat)) {
+    const QString why = damage(filePath, iniFormat);
+    if (why.isEmpty()) {
         return std::nullopt;
     }
     const QString aside = asideName(filePath);
     if (!QFile::rename(filePath, aside)) {
         return QStringLiteral(
-                   "The settings file %1 could not be read, and it could not be moved aside either. "
+                   "The settings file %1 could not be read (%2), and it could not be moved aside either. "
                    "Brindlecue starts with default settings; the file is left as it is, but "
                    "settings changed in this run may overwrite it.")
-            .arg(filePath);
+            .arg(filePath, why);
     }
-    return QStringLiteral("The settings file %1 could not be read. It has been kept as %2, and Brindlecue "
-                          "starts with default settings.")
-        .arg(filePath, aside);
+    return QStringLiteral("The settings file %1 could not be read (%2). It has been kept as %3, and "
+                          "Brindlecue starts with default settings.")
+        .arg(filePath, why, aside);
 }
 
 QString SettingsRecovery::asideName(const QString& filePath) {

@@ -1,14 +1,18 @@
 #include "settingsstore.h"
 
-#include "apperror.h"
+#include <cerrno>
+#include <mutex>
+#include <utility>
 
 #include <QFile>
-#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include "core/atomicfile.h"
+#include "core/initext.h"
 
 namespace Brindlecue {
 
@@ -20,11 +24,21 @@ bool isListKey(const QString& key) {
 }
 } // namespace
 
+// What copies of a store share: the small values not written yet, and who hears of writes.
+struct SettingsStore::Shared {
+    std::mutex mutex; // the held values, and the file while they are written
+    QMap<QString, QString> held;
+    // Apart: a list written while a settings write hangs (a stalled mount) still tells.
+    std::mutex listening;
+    WriteListener listener;
+};
+
 SettingsStore::SettingsStore()
-    : m_filePath(defaultFilePath()) {}
+    : SettingsStore(defaultFilePath()) {}
 
 SettingsStore::SettingsStore(QString filePath)
-    : m_filePath(std::move(filePath)) {}
+    : m_filePath(std::move(filePath))
+    , m_shared(std::make_shared<Shared>()) {}
 
 QString SettingsStore::defaultFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -55,6 +69,12 @@ QString SettingsStore::read(const QString& key, const QString& defaultValue) con
         }
         return QString::fromUtf8(file.readAll());
     }
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        if (const auto held = m_shared->held.constFind(key); held != m_shared->held.cend()) {
+            return *held;
+        }
+    }
     QSettings settings(m_filePath, QSettings::IniFormat);
     settings.beginGroup(QLatin1String(Section));
     const QVariant value = settings.value(key);
@@ -72,23 +92,81 @@ QString SettingsStore::read(const QString& key, int defaultValue) const {
     return read(key, QString::number(defaultValue));
 }
 
-void SettingsStore::write(const QString& key, const QString& text) {
+bool SettingsStore::write(const QString& key, const QString& text) {
+    std::optional<StorageFailure> failure;
     if (const QString listFile = listFilePath(key); !listFile.isEmpty()) {
-        QFileInfo(listFile).dir().mkpath(QStringLiteral("."));
-        QSaveFile file(listFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-            throw AppError(QStringLiteral("Cannot write the setting \"%1\" to %2: %3")
-                               .arg(key, listFile, file.errorString()));
-        }
-        return;
+        failure = AtomicFile::replace(listFile, text.toUtf8());
+    } else {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->held.insert(key, text);
+        failure = writeHeld();
     }
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(Section));
-    settings.setValue(key, text);
-    settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        throw AppError(QStringLiteral("Cannot write the setting \"%1\" to %2").arg(key, m_filePath));
+    tell(failure);
+    return !failure;
+}
+
+bool SettingsStore::hasHeld() const {
+    const std::lock_guard lock(m_shared->mutex);
+    return !m_shared->held.isEmpty();
+}
+
+bool SettingsStore::retry() {
+    std::optional<StorageFailure> failure;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        if (m_shared->held.isEmpty()) {
+            return true;
+        }
+        failure = writeHeld();
+    }
+    tell(failure);
+    return !failure;
+}
+
+void SettingsStore::setWriteListener(WriteListener listener) {
+    const std::lock_guard lock(m_shared->listening);
+    m_shared->listener = std::move(listener);
+}
+
+// Puts every held value into the ini file, in one replacement of the file. Called with the
+// mutex held, so that two writes never interleave their reading and replacing of the file.
+std::optional<StorageFailure> SettingsStore::writeHeld() {
+    const QFileInfo info(m_filePath);
+    QFile file(m_filePath);
+    QByteArray text;
+    if (info.exists()) {
+        // Unreadable now: a write would lose the values it holds.
+        if (info.isDir()) {
+            return StorageFailure{info.absolutePath(), EISDIR};
+        }
+        if (!file.open(QIODevice::ReadOnly)) {
+            return StorageFailure{info.absolutePath(), EACCES};
+        }
+        text = file.readAll();
+        file.close();
+    }
+    QByteArray changed = text;
+    for (auto it = m_shared->held.cbegin(); it != m_shared->held.cend(); ++it) {
+        changed = IniText::withValue(changed, QLatin1String(Section), it.key(), it.value());
+    }
+    // The same value again (the start-up stores what it read) needs no write.
+    if (changed != text || !info.exists()) {
+        if (auto failure = AtomicFile::replace(m_filePath, changed)) {
+            return failure;
+        }
+    }
+    m_shared->held.clear();
+    return std::nullopt;
+}
+
+void SettingsStore::tell(const std::optional<StorageFailure>& outcome) const {
+    WriteListener listener;
+    {
+        const std::lock_guard lock(m_shared->listening);
+        listener = m_shared->listener;
+    }
+    if (listener) {
+        listener(outcome);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/lists/playlist.h"
 #include "ui/cursorfile.h"
 #include "ui/designedlayout.h"
+#include "ui/enterclicks.h"
 #include "ui/entrylistview.h"
 #include "ui/listinteraction.h"
 #include "ui/pointerfeedback.h"
@@ -75,9 +76,12 @@ Form1::~Form1() = default;
 
 void Form1::createControls() {
     setFont(windowFont());
+    m_enterClicks = new EnterClicks(this);
     m_layout = std::make_unique<DesignedLayout>(designedSize());
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Only a frame around the controls: Tab never stops on it.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(false);
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("Content"));
@@ -123,6 +127,7 @@ void Form1::createControls() {
         pushButton->setObjectName(QLatin1String(name));
         pushButton->setFont(buttonFont());
         pushButton->setAutoDefault(false);
+        m_enterClicks->watch(pushButton);
         place(pushButton, geometry, column, share);
         return pushButton;
     };
@@ -163,9 +168,9 @@ void Form1::createControls() {
     Text1 = new QLineEdit(Frame4);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setAccessibleName(Frame4->title());
-    // Whole seconds only.
-    Text1->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), Text1));
+    // Seconds, a fraction too ("1.5" or "1,5": rounded, and the status line says to what).
+    Text1->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("([0-9]{1,5}([.,][0-9]{0,2})?)?")), Text1));
     placeInside(Text1, Twips::rect(240, 300, 7320, 345), {0, 1, 0, 0});
 
     Frame3 = new QGroupBox(QStringLiteral("Volume Control"), m_content);
@@ -211,6 +216,7 @@ void Form1::createControls() {
         auto* pushButton = new QPushButton(QString::fromUtf8(caption), m_content);
         pushButton->setObjectName(QLatin1String(name));
         pushButton->setAutoDefault(false);
+        m_enterClicks->watch(pushButton);
         place(pushButton, QRect(rightEdge - width, rowTop, width, StatusLineHeight - 2), Column::Both,
               {1, 0, 1, 0});
         return pushButton;

@@ -28,6 +28,7 @@ class DesignedLayout;
 class EntryListModel;
 class EntryListView;
 class ListInteraction;
+class EnterClicks;
 class OptionsDialog;
 
 class Form1 : public QWidget, public WindowSetup {
@@ -121,6 +122,7 @@ private:
     // Destroyed before the controls it watches (members go before the QWidget base).
     std::unique_ptr<ListInteraction> m_listInteraction;
     OptionsDialog* m_optionsDialog = nullptr;
+    EnterClicks* m_enterClicks = nullptr;
 };
 
 } // namespace Brindlecue

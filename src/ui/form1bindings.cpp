@@ -60,8 +60,9 @@ void Form1::change(const std::function<void()>& body) {
     try {
         body();
     } catch (...) {
-        // A settings file that cannot be written fails at every keystroke: one box, then the
-        // status line.
+        // A failure that comes again at every keystroke: one box, then the status line. (A
+        // settings file that cannot be written is no failure here: the store holds the value and
+        // tells of it once.)
         m_core.messenger().problem(QStringLiteral("option"), currentFailureDescription());
     }
 }

@@ -5,6 +5,7 @@
 #include "core/commandqueue.h"
 #include "core/messenger.h"
 #include "core/preferences.h"
+#include "ui/hotkeyfield.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,22 +156,29 @@ QWidget* OptionsDialog::sortingPart() {
 QWidget* OptionsDialog::keysPart() {
     auto* box = new QGroupBox(QStringLiteral("Hot keys (from the next start)"), this);
     auto* layout = new QFormLayout(box);
-    m_keepKey = new QKeySequenceEdit(box);
+    m_keepKey = new HotKeyField(box);
     m_keepKey->setAccessibleName(QStringLiteral("Keep hot key"));
-    m_undoKey = new QKeySequenceEdit(box);
+    m_undoKey = new HotKeyField(box);
     m_undoKey->setAccessibleName(QStringLiteral("Undo hot key"));
     layout->addRow(QStringLiteral("Keep:"), m_keepKey);
     layout->addRow(QStringLiteral("Undo:"), m_undoKey);
-    connect(m_keepKey, &QKeySequenceEdit::editingFinished, this, [this] {
-        storing(m_core.messenger(), [&] {
-            m_core.preferences().setKeepHotKey(m_keepKey->keySequence().toString(QKeySequence::PortableText));
+    m_keysProblem = new QLabel(box);
+    m_keysProblem->setWordWrap(true);
+    m_keysProblem->hide();
+    layout->addRow(m_keysProblem);
+    const auto take = [this](HotKeyField* field, void (Preferences::*set)(const QString&)) {
+        connect(field, &HotKeyField::chosen, this, [this, set](const QKeySequence& keys) {
+            m_keysProblem->hide();
+            storing(m_core.messenger(),
+                    [&] { (m_core.preferences().*set)(keys.toString(QKeySequence::PortableText)); });
         });
-    });
-    connect(m_undoKey, &QKeySequenceEdit::editingFinished, this, [this] {
-        storing(m_core.messenger(), [&] {
-            m_core.preferences().setUndoHotKey(m_undoKey->keySequence().toString(QKeySequence::PortableText));
+        connect(field, &HotKeyField::refused, this, [this](const QString& why) {
+            m_keysProblem->setText(why);
+            m_keysProblem->show();
         });
-    });
+    };
+    take(m_keepKey, &Preferences::setKeepHotKey);
+    take(m_undoKey, &Preferences::setUndoHotKey);
     return box;
 }
 
@@ -201,8 +208,9 @@ void OptionsDialog::refresh() {
     m_copy->setChecked(preferences.keepByCopying());
     m_fileTypes->setText(preferences.fileTypes().text());
     m_onlyNotHeard->setChecked(preferences.onlyNotHeard());
-    m_keepKey->setKeySequence(QKeySequence::fromString(preferences.keepHotKey()));
-    m_undoKey->setKeySequence(QKeySequence::fromString(preferences.undoHotKey()));
+    m_keepKey->setCombination(QKeySequence::fromString(preferences.keepHotKey(), QKeySequence::PortableText));
+    m_undoKey->setCombination(QKeySequence::fromString(preferences.undoHotKey(), QKeySequence::PortableText));
+    m_keysProblem->hide();
     m_showing = false;
 }
 

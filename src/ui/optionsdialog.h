@@ -10,7 +10,6 @@
 class QButtonGroup;
 class QCheckBox;
 class QDoubleSpinBox;
-class QKeySequenceEdit;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -19,6 +18,7 @@ class QSpinBox;
 namespace Brindlecue {
 
 class AppCore;
+class HotKeyField;
 
 class OptionsDialog : public QDialog {
     Q_OBJECT
@@ -51,8 +51,9 @@ private:
     QLineEdit* m_fileTypes = nullptr;
     QLabel* m_fileTypesProblem = nullptr;
     QCheckBox* m_onlyNotHeard = nullptr;
-    QKeySequenceEdit* m_keepKey = nullptr;
-    QKeySequenceEdit* m_undoKey = nullptr;
+    HotKeyField* m_keepKey = nullptr;
+    HotKeyField* m_undoKey = nullptr;
+    QLabel* m_keysProblem = nullptr;
     bool m_showing = false;
 };
 

@@ -4,8 +4,6 @@ Ctrl+Shift+C (pause) while nothing plays. No message box opens and the terminal 
 keyboard focus; the message "Please start playing first." comes as a desktop notification.
 The window's own Pause button, pressed while nothing plays, still says it in a box."""
 
-import subprocess
-
 import notifications
 import screen
 import usercase
@@ -15,18 +13,6 @@ MESSAGE = "Please start playing first."
 
 
 class HotKeyMessage(usercase.UserPathCase):
-    def start_terminal(self):
-        """A terminal window with the keyboard focus, as where the user works."""
-        title = "userpath terminal"
-        terminal = subprocess.Popen(["xterm", "-geometry", "60x10+0+0", "-title", title, "-e", "sleep", "600"],
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (terminal.kill(), terminal.wait()))
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", title],
-                               capture_output=True, text=True, timeout=20)
-        window = found.stdout.split()[0]
-        screen.xdotool("windowfocus", "--sync", window)
-        return window
-
     def test_the_terminal_keeps_the_focus_and_a_notification_says_it(self):
         service = notifications.Notifications(self.logs / "notifications.jsonl").start()
         self.addCleanup(service.stop)

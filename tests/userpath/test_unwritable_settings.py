@@ -15,7 +15,7 @@ import stored
 import usercase
 
 PROMPT_EXIT = 5  # seconds
-CANNOT_WRITE = r"(?i)cannot (be )?write|could not (be )?(written|saved)|not writable"
+CANNOT_WRITE = r"(?i)cannot (be )?(write|save)|could not (be )?(written|saved)|not writable"
 
 
 class UnwritableSettings(usercase.UserPathCase):

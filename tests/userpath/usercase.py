@@ -10,6 +10,7 @@ import os
 import pathlib
 import re
 import signal
+import subprocess
 import sys
 import time
 import unittest
@@ -316,6 +317,20 @@ class UserPathCase(unittest.TestCase):
     def option_checked(self, name):
         control = self.screen.radio(name)
         return control is not None and control.checked()
+
+    def start_terminal(self, *command):
+        """A terminal window (running `command`, else nothing) with the keyboard focus, as
+        where the user works in another program; returns its X window."""
+        title = "userpath terminal"
+        run = list(command) or ["sleep", "600"]
+        terminal = subprocess.Popen(["xterm", "-geometry", "60x10+0+0", "-title", title, "-e", *run],
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (terminal.kill(), terminal.wait()))
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", title],
+                               capture_output=True, text=True, timeout=20)
+        window = found.stdout.split()[0]
+        screen.xdotool("windowfocus", "--sync", window)
+        return window
 
     # --- the recording -----------------------------------------------------------------
 

@@ -99,6 +99,10 @@ public:
     // One run of the sequencer. False when it ended with one of its messages.
     bool PlayTheFile(bool goBack, bool fromNav);
 
+    // A note (what an addition refused, say) that the status line keeps with the next intro, so
+    // that the intro's own status does not wipe it out at once.
+    void carryNote(const QString& note) { m_carriedNote = note; }
+
     // The intro heard now (0 for none) and its file.
     quint64 heardIntro() const;
     QString heardPath() const;

@@ -76,6 +76,10 @@ void FileMoves::keep() {
             QStringLiteral("The intro had only just begun: nothing was moved to the keep folder."));
     });
     if (target.path.isEmpty()) {
+        // Nothing sounds and no entry is chosen: as Pause says then.
+        if (m_services.audition.state() == Audition::State::Stopped && !m_services.audition.isMoving()) {
+            m_services.messenger.tell(QStringLiteral("Please start playing first."));
+        }
         return;
     }
     Preferences& preferences = m_services.preferences;
@@ -85,8 +89,14 @@ void FileMoves::keep() {
             // would take the keyboard from the program the user works in (after a hot key).
             if (m_services.commands.origin() == CommandQueue::Origin::Remote) {
                 m_services.messenger.tell(
-                    QStringLiteral("Choose a keep folder first: press Keep in the window, or "
-                                   "choose it under Options\u2026."));
+                    preferences.keepFolder().isEmpty()
+                        ? QStringLiteral(
+                              "Choose a keep folder first: press Keep in the window, or choose it under "
+                              "Options\u2026.")
+                        : QStringLiteral(
+                              "The keep folder %1 is not there any more: press Keep in the window, or "
+                              "choose it again under Options\u2026.")
+                              .arg(preferences.keepFolder()));
                 return;
             }
             const QString folder = m_services.messenger.browseForFolder(
@@ -97,8 +107,8 @@ void FileMoves::keep() {
         }
     });
     const QString folder = preferences.keepFolder();
-    if (folder.isEmpty()) {
-        return;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        return; // said above, or the dialog was cancelled
     }
     const bool copy = preferences.keepByCopying();
     op.step(104, [&] {

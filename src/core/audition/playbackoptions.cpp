@@ -2,7 +2,7 @@
 
 #include "core/apperror.h"
 #include "core/audition/playbacksettings.h"
-#include "core/audition/sequencerrules.h"
+#include "core/conversions.h"
 
 #include <algorithm>
 #include <limits>
@@ -48,26 +48,43 @@ void PlaybackOptions::storeOrder() {
 void PlaybackOptions::setIntroText(const QString& text) {
     if (text != m_introText) {
         m_introText = text;
-                // A number is rounded to whole seconds (a half to the even one); an intro lasts at least
-        // one second (a shorter one would only skip from file to file).
-        int seconds = 0;
-        try {
-            seconds = SequencerRules::introSeconds(text);
-        } catch (const AppError&) {
-            seconds = 0;
-        }
-        if (seconds >= 1) {
-            m_introSeconds = seconds;
-            m_introProblem.clear();
-        } else {
-            m_introProblem =
-                QStringLiteral("\u201c%1\u201d is no intro length (whole seconds, from 1): the intros stay %2 s long.")
-                    .arg(text.left(40))
-                    .arg(m_introSeconds);
-        }
+        takeIntroLength(text);
         emit introTextChanged(m_introText);
     }
     PlaybackSettings::storeIntroLength(m_settings, text);
+}
+
+// A number is rounded to whole seconds (a half to the even one), "1,5" as "1.5"; an intro lasts
+// at least one second (a shorter one would only skip from file to file) and at most the longest
+// the intro box can say.
+void PlaybackOptions::takeIntroLength(const QString& text) {
+    double value = 0.0;
+    try {
+        value = Conversions::strictNumber(QString(text).replace(QLatin1Char(','), QLatin1Char('.')));
+    } catch (const AppError&) {
+        value = 0.0;
+    }
+    const int seconds = Conversions::roundHalfEven(value, 0, LongestIntroSeconds);
+    const QString typed = text.left(40);
+    if (seconds < 1) {
+        m_introNote =
+            QStringLiteral("\u201c%1\u201d is no intro length (seconds, from 1): the intros stay %2 s long.")
+                .arg(typed)
+                .arg(m_introSeconds);
+        return;
+    }
+    m_introSeconds = seconds;
+    if (value > LongestIntroSeconds) {
+        m_introNote = QStringLiteral("\u201c%1\u201d is longer than the longest intro: the intros last %2 s.")
+                          .arg(typed)
+                          .arg(seconds);
+    } else if (value != seconds) {
+        m_introNote = QStringLiteral("\u201c%1\u201d is taken as %2 s: intros last whole seconds.")
+                          .arg(typed)
+                          .arg(seconds);
+    } else {
+        m_introNote.clear();
+    }
 }
 
 void PlaybackOptions::setVolume(int position) {

@@ -25,13 +25,15 @@ public:
     // The intro length exactly as typed; every change is stored as "Text1".
     const QString& introText() const { return m_introText; }
     void setIntroText(const QString& text);
-    // The seconds each intro lasts: the typed text when it is a number of at least 1 (rounded to
-    // whole seconds, a half to the even one; up to 32767), else the last such number, else 10.
-    // Text that is not such a number is never used.
+    // The seconds each intro lasts: the typed text when it is a number of at least 1 ("1.5" or
+    // "1,5" rounded to whole seconds, a half to the even one; past 32767, 32767), else the last
+    // such number, else 10. Text that is not such a number is never used.
     int introSeconds() const { return m_introSeconds; }
-    // Why the typed text is not used (empty when it is): for the status line.
-    const QString& introProblem() const { return m_introProblem; }
+    // What the status line says of the typed text when it is not used as it stands (not a
+    // number, rounded, too long); empty when it is.
+    const QString& introProblem() const { return m_introNote; }
     static constexpr int DefaultIntroSeconds = 10;
+    static constexpr int LongestIntroSeconds = 32767;
 
     // The volume slider's position, 0..100; every change is stored as "Volume Level".
     int volume() const { return m_volume; }
@@ -46,13 +48,14 @@ signals:
 
 private:
     void storeOrder();
+    void takeIntroLength(const QString& text);
 
     SettingsStore& m_settings;
     bool m_random = false;
     bool m_inOrder = false;
     QString m_introText;
     int m_introSeconds = DefaultIntroSeconds;
-    QString m_introProblem;
+    QString m_introNote;
     int m_volume = 0;
 };
 

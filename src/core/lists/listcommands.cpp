@@ -3,6 +3,7 @@
 #include "core/lists/backgroundjobs.h"
 #include "core/lists/folderscan.h"
 #include "core/lists/listformats.h"
+#include "core/lists/nativenames.h"
 #include "core/lists/pathtests.h"
 #include "core/lists/playlist.h"
 #include "core/lists/treefiles.h"
@@ -10,6 +11,8 @@
 #include "core/reportingoperation.h"
 #include "core/samples/samplefiles.h"
 #include "core/settingsstore.h"
+
+#include <QFileInfo>
 
 namespace Brindlecue {
 
@@ -62,8 +65,9 @@ void ListCommands::PushButton5_Click() {
     if (op.test(110, [&] { return chosen.isEmpty(); })) {
         return;
     }
+    RefusedNames refused;
     if (op.test(114, [&] { return chosen.size() == 1; })) {
-        op.step(116, [&] { addFiles({chosen.first()}); });
+        op.step(116, [&] { addFiles({chosen.first()}, refused); });
     } else {
         QStringList paths;
         op.forEach(
@@ -73,8 +77,9 @@ void ListCommands::PushButton5_Click() {
                 op.step(130, [&] { path = PathTests::NormalizePath(chosen.value(position - 1)); });
                 op.step(132, [&] { paths.append(path); });
             });
-        addFiles(paths);
+        addFiles(paths, refused);
     }
+    tell(refused);
     op.step(136, [&] { m_services.lists.CorrelateListviewsWrapper(); });
 }
 
@@ -101,7 +106,9 @@ void ListCommands::PushButton2_Click() {
         },
         [this, path](QStringList files) {
             ReportingOperation after(m_services.report, path);
-            after.step(128, [&] { addFiles(files); });
+            RefusedNames refused;
+            after.step(128, [&] { addFiles(files, refused); });
+            tell(refused);
             after.step(130, [&] { m_services.lists.CorrelateListviewsWrapper(); });
             // [132] The busy state ends with the job.
         });
@@ -113,7 +120,9 @@ void ListCommands::PushButton15_Click() {
         100, [&] { return BrowseForFolder(readSetting(SettingsKeys::LastFolderDot)); }, QString());
     if (op.test(102, [&] { return !folder.isEmpty(); })) {
         op.step(104, [&] { m_services.settings.write(QLatin1String(SettingsKeys::LastFolderDot), folder); });
-        op.step(106, [&] { addFolders({PathTests::NormalizePath(folder + QLatin1Char('/'))}); });
+        RefusedNames refused;
+        op.step(106, [&] { addFolders({PathTests::NormalizePath(folder + QLatin1Char('/'))}, refused); });
+        tell(refused);
     }
     op.step(114, [&] { m_services.lists.CorrelateListviewsWrapper(); });
 }
@@ -128,7 +137,9 @@ void ListCommands::PushButton21_Click() {
     }
     op.step(104, [&] { m_services.settings.write(QLatin1String(SettingsKeys::LastFolderDot), folder); });
     op.step(106, [&] { folder.append(QLatin1Char('/')); });
-    op.step(110, [&] { addFolders({PathTests::NormalizePath(folder)}); });
+    RefusedNames refused;
+    op.step(110, [&] { addFolders({PathTests::NormalizePath(folder)}, refused); });
+    tell(refused);
     const QString path = op.path();
     m_services.jobs.start<QStringList>(
         [folder, path](WorkProgress& progress, ErrorSink& report) {
@@ -141,7 +152,9 @@ void ListCommands::PushButton21_Click() {
         },
         [this, path](QStringList subFolders) {
             ReportingOperation after(m_services.report, path);
-            after.step(118, [&] { addFolders(subFolders); });
+            RefusedNames refused;
+            after.step(118, [&] { addFolders(subFolders, refused); });
+            tell(refused);
             // [126] The busy state ends with the job.
             after.step(128, [&] { m_services.lists.CorrelateListviewsWrapper(); });
         });
@@ -198,7 +211,9 @@ void ListCommands::ListView1_OLEDragDrop(const QStringList& paths) {
         },
         [this, path](QStringList files) {
             ReportingOperation after(m_services.report, path);
-            after.step(122, [&] { addFiles(files); });
+            RefusedNames refused;
+            after.step(122, [&] { addFiles(files, refused); });
+            tell(refused);
             after.step(124, [&] { m_services.lists.CorrelateListviewsWrapper(); });
         });
 }
@@ -226,60 +241,94 @@ void ListCommands::ListView3_OLEDragDrop(const QStringList& paths) {
         },
         [this, path](QStringList folders) {
             ReportingOperation after(m_services.report, path);
-            after.step(104, [&] { addFolders(folders); });
+            RefusedNames refused;
+            after.step(104, [&] { addFolders(folders, refused); });
+            tell(refused);
             after.step(106, [&] { m_services.lists.CorrelateListviewsWrapper(); });
         });
 }
 
-void ListCommands::addFiles(const QStringList& paths) {
+namespace {
+
+// Why a list cannot keep `path`, or nothing.
+std::optional<QString> cannotKeep(const QString& path, bool folder) {
+    if (folder ? !ListFormats::canHoldFolder(path) : !ListFormats::canHoldFile(path)) {
+        return folder ? QStringLiteral("the folder list cannot keep a name that holds \u201c;\u201d")
+                      : QStringLiteral("the file list cannot keep a name that holds \u201c%1\u201d")
+                            .arg(QLatin1String(ListFormats::FileSeparator));
+    }
+    return std::nullopt;
+}
+
+QString notUtf8() {
+    return QStringLiteral("its name is not UTF-8, and the lists keep only UTF-8 names");
+}
+
+// The paths the list can keep; the others go to `refused`, each named as it is on the disk.
+QStringList keepable(const QStringList& paths, bool folder, RefusedNames& refused) {
     QStringList held;
     held.reserve(paths.size());
     for (const QString& path : paths) {
-        if (ListFormats::canHoldFile(path)) {
-            held.append(path);
+        if (const auto why = cannotKeep(path, folder)) {
+            refused.add(path, *why);
+        } else if (const auto real = NativeNames::undecodable(path)) {
+            refused.add(*real, notUtf8());
         } else {
-            m_services.messenger.status(QStringLiteral("\u201c%1\u201d was not added: the file list cannot "
-                                                       "keep a name that holds \u201c%2\u201d.")
-                                            .arg(path, QLatin1String(ListFormats::FileSeparator)));
+            held.append(path);
         }
     }
-    m_services.lists.files().addAll(held);
+    return held;
 }
 
-void ListCommands::addFolders(const QStringList& paths) {
-    QStringList held;
-    for (const QString& path : paths) {
-        if (ListFormats::canHoldFolder(path)) {
-            held.append(path);
-        } else {
-            m_services.messenger.status(QStringLiteral("\u201c%1\u201d was not added: the folder list cannot "
-                                                       "keep a name that holds \u201c;\u201d.")
-                                            .arg(path));
-        }
+} // namespace
+
+void ListCommands::addFiles(const QStringList& paths, RefusedNames& refused) {
+    m_services.lists.files().addAll(keepable(paths, false, refused));
+}
+
+void ListCommands::addFolders(const QStringList& paths, RefusedNames& refused) {
+    m_services.lists.folders().addAll(keepable(paths, true, refused));
+}
+
+void ListCommands::tell(const RefusedNames& refused) {
+    if (refused.isEmpty()) {
+        return;
     }
-    m_services.lists.folders().addAll(held);
+    m_services.messenger.status(refused.note());
+    if (m_services.carryNote) {
+        m_services.carryNote(refused.note());
+    }
 }
 
-void ListCommands::openPaths(const QStringList& paths, std::function<void()> then) {
+void ListCommands::openPaths(const QStringList& paths, std::function<void()> then, RefusedNames refused) {
     struct Sorted {
         QStringList files;
         QStringList folders;
+        RefusedNames refused;
     };
     m_services.jobs.start<Sorted>(
-        [paths](WorkProgress&, ErrorSink&) {
-            Sorted sorted;
+        [paths, refused = std::move(refused)](WorkProgress&, ErrorSink&) {
+            Sorted sorted{{}, {}, refused};
             for (const QString& path : paths) {
-                if (PathTests::IsFolder(path)) {
+                const QFileInfo info(path);
+                if (info.isDir()) {
                     sorted.folders.append(PathTests::NormalizePath(path + QLatin1Char('/')));
-                } else {
+                } else if (info.isFile()) {
                     sorted.files.append(path);
+                } else if (const auto real = NativeNames::undecodable(path)) {
+                    sorted.refused.add(*real, notUtf8());
+                } else {
+                    sorted.refused.add(path, info.exists()
+                                                 ? QStringLiteral("neither a file nor a folder")
+                                                 : QStringLiteral("there is no such file or folder"));
                 }
             }
             return sorted;
         },
         [this, then = std::move(then)](Sorted sorted) {
-            addFiles(sorted.files);
-            addFolders(sorted.folders);
+            addFiles(sorted.files, sorted.refused);
+            addFolders(sorted.folders, sorted.refused);
+            tell(sorted.refused);
             m_services.lists.CorrelateListviewsWrapper(then);
         });
 }

@@ -10,6 +10,7 @@
 // comes after what the scan adds), and the audition plays from the play list as it was.
 
 #include "core/lists/filetypes.h"
+#include "core/lists/refusednames.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,8 @@ public:
         SettingsStore& settings;
         UrlOpener& urlOpener;
         QString applicationFolder;
+        // Keeps a note on the status line through the next intro (the audition's).
+        std::function<void(const QString&)> carryNote;
     };
 
     explicit ListCommands(Services services);
@@ -61,10 +64,12 @@ public:
     // play list is rebuilt.
     void ListView3_OLEDragDrop(const QStringList& paths);
 
-    // Files and folders named on the command line or handed over by a later start: each
-    // folder as a folder-list entry (as "Add Folder(s)" adds it), anything else as a file-list
-    // entry; then the play list is rebuilt and `then` runs.
-    void openPaths(const QStringList& paths, std::function<void()> then = {});
+    // Files and folders named on the command line or handed over by a later start (absolute
+    // and clean, HandedPaths): each folder as a folder-list entry (as "Add Folder(s)" adds it),
+    // each file as a file-list entry, whatever else is refused (not there, not a file); then
+    // the play list is rebuilt and `then` runs. What was refused, here or before (`refused`),
+    // is told in one note.
+    void openPaths(const QStringList& paths, std::function<void()> then = {}, RefusedNames refused = {});
 
     // A double-click on the file list: the entry at `position` goes (the play list is kept).
     void removeFileEntry(qsizetype position);
@@ -75,9 +80,12 @@ public:
     void swapFileEntries(qsizetype dragged, qsizetype target);
 
     // Adds to the file list / the folder list what their stored forms can hold; each path they
-    // cannot is left out and named on the status line.
-    void addFiles(const QStringList& paths);
-    void addFolders(const QStringList& paths);
+    // cannot (a name that holds their separator, or that is not UTF-8) is left out and noted
+    // in `refused`.
+    void addFiles(const QStringList& paths, RefusedNames& refused);
+    void addFolders(const QStringList& paths, RefusedNames& refused);
+    // The note of what was refused, on the status line (nothing when nothing was).
+    void tell(const RefusedNames& refused);
 
 private:
     bool isBusy() const;

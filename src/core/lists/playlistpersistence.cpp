@@ -2,7 +2,6 @@
 
 #include "core/reportingoperation.h"
 #include "core/settingsstore.h"
-#include "entrylistmodel.h"
 #include "listformats.h"
 #include "pathtests.h"
 
@@ -75,20 +74,6 @@ QStringList restoreFolders(ReportingOperation& op, const SettingsStore& store) {
             op.step(166, [&] { restored.append(piece); });
         });
     return restored;
-}
-
-void saveFiles(ReportingOperation& op, SettingsStore& store, const EntryListModel& files) {
-    QString text;
-    op.step(108, [&] { text.clear(); });
-    op.step(110, [&] { text = ListFormats::joinFiles(files.entries()); });
-    op.step(116, [&] { store.write(QLatin1String(SettingsKeys::Files), text); });
-}
-
-void saveFolders(ReportingOperation& op, SettingsStore& store, const EntryListModel& folders) {
-    QString text;
-    op.step(118, [&] { text.clear(); });
-    op.step(120, [&] { text = ListFormats::joinFolders(folders.entries()); });
-    op.step(126, [&] { store.write(QLatin1String(SettingsKeys::ListView3), text); });
 }
 
 } // namespace Brindlecue::PlaylistPersistence

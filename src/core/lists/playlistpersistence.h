@@ -1,6 +1,6 @@
 #pragma once
-// The stored forms of the file list and the folder list: read back at start-up, written
-// when the window closes. Each routine runs as numbered steps of the reporting operation
+// The stored forms of the file list and the folder list, read back at start-up (ListSaver
+// writes them). Each routine runs as numbered steps of the reporting operation
 // that calls it (start-up or close), so a failure is reported with that operation's path
 // and the step given here. The reading routines touch no list: they run on a worker thread
 // and return the entries, which start-up then puts in the lists.
@@ -9,7 +9,6 @@
 
 namespace Brindlecue {
 
-class EntryListModel;
 class ReportingOperation;
 class SettingsStore;
 
@@ -22,11 +21,6 @@ QStringList restoreFiles(ReportingOperation& operation, const SettingsStore& sto
                          qsizetype* offline = nullptr);
 // Steps 158 to 168: every non-blank piece of "ListView3", existing or not.
 QStringList restoreFolders(ReportingOperation& operation, const SettingsStore& store);
-
-// Steps 108 to 116: "Files".
-void saveFiles(ReportingOperation& operation, SettingsStore& store, const EntryListModel& files);
-// Steps 118 to 126: "ListView3".
-void saveFolders(ReportingOperation& operation, SettingsStore& store, const EntryListModel& folders);
 
 } // namespace PlaylistPersistence
 } // namespace Brindlecue
