@@ -79,10 +79,6 @@ class IntroAtTheHook(usercase.UserPathCase):
                         "1 of 2" in self.screen.status_text(), 6 * INTRO + 40,
                         "both intros and the start of the next round")
         recorder.stop()
-        hooks = [text for text in self.status_history if "starts at the hook" in text]
-        self.assertTrue(any("1 of 2" in text for text in hooks) and any("2 of 2" in text for text in hooks),
-                        f"the status line did not say the intros start at the hook: {self.status_history}")
-
         recording = np.fromfile(recorder.path, dtype="<i2").astype(np.float64)
         sounding = np.flatnonzero(np.abs(recording) > 300)
         self.assertTrue(sounding.size, "nothing was heard")
@@ -96,6 +92,9 @@ class IntroAtTheHook(usercase.UserPathCase):
             print(f"  song {number}: its intro starts at {start:.2f} s; choruses at {choruses}", flush=True)
             self.assertTrue(any(begin <= start < end for begin, end in choruses),
                             f"song {number}'s intro starts at {start:.2f} s, in no chorus {choruses}")
+        hooks = [text for text in self.status_history if "starts at the hook" in text]
+        self.assertTrue(any("1 of 2" in text for text in hooks) and any("2 of 2" in text for text in hooks),
+                        f"the status line did not say the intros start at the hook: {self.status_history}")
 
 
 if __name__ == "__main__":

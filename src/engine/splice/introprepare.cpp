@@ -46,8 +46,9 @@ struct HookStart {
     std::optional<Preparation> failure;
 };
 
-// Decodes the whole file once (the decoder stands at its start), finds its hook, and moves the
-// decoder back to where the intro starts: the hook, or the file's start when there is none.
+// Decodes the whole file once (the decoder stands at its start) and finds its hook. With no
+// hook the decoder is moved back to the file's start, to look for where the music starts;
+// a hook is moved to as any other start point.
 HookStart findHookStart(Decoder& decoder, std::optional<double> length, QDeadlineTimer deadline) {
     HookStart hook;
     if (!decoder.run()) {
@@ -69,7 +70,7 @@ HookStart findHookStart(Decoder& decoder, std::optional<double> length, QDeadlin
     if (const std::optional<double> start = hook.analysis->hook.start) {
         hook.frame = framesFor(*start);
     }
-    if (!decoder.seek(hook.frame.value_or(0), deadline)) {
+    if (!hook.frame && !decoder.seek(0, deadline)) {
         hook.failure = deadline.hasExpired() ? timedOut()
                                              : failed(MediaEngine::Failure::Unplayable,
                                                       QStringLiteral("The file cannot be decoded again."));
