@@ -35,7 +35,7 @@ Chromagram::Chromagram(double sampleRate)
         m_window[static_cast<std::size_t>(i)] =
             static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (i + 0.5) / size));
     }
-    m_power.resize(static_cast<std::size_t>(size / 2 + 1));
+    m_power.resize(static_cast<std::size_t>(size) / 2 + 1);
     m_pitchClass.assign(m_power.size(), -1);
     const double low = frequencyOf(LowestPitch - 0.5);
     const double high = frequencyOf(HighestPitch + 0.5);

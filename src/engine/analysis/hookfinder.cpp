@@ -30,8 +30,13 @@ bool overlaps(const Repetition& path, int start, int length) {
     return path.first < start + length && path.last >= start;
 }
 
+// How alike the return is to the segment: the mean correlation along its path.
+double closeness(const Repetition& path) {
+    return static_cast<double>(path.correlation) / path.cells;
+}
+
 bool clear(const Repetition& path, int length, double likeness) {
-    return path.cells >= ShortestReturn * length && path.correlation / path.cells >= likeness;
+    return path.cells >= ShortestReturn * length && closeness(path) >= likeness;
 }
 
 // The correlation of the features of two moments of the piece at least `apart` features apart,
@@ -64,7 +69,7 @@ double recurrence(const SegmentFitness& fitness, int start, int length, double l
     std::vector<Span> spans{{start, start + length - 1, 0.0}};
     for (const Repetition& path : fitness.repetitions) {
         if (!overlaps(path, start, length) && clear(path, length, likeness)) {
-            const double exactness = (path.correlation / path.cells - likeness) / (1.0 - likeness);
+            const double exactness = (closeness(path) - likeness) / (1.0 - likeness);
             spans.push_back({path.first, path.last, exactness});
         }
     }
@@ -136,7 +141,7 @@ Hook HookFinder::find(double seconds) const {
         if (overlaps(path, best, length) || path.cells < ShortestReturn * length) {
             continue;
         }
-        hook.likeness = std::max(hook.likeness, static_cast<double>(path.correlation / path.cells));
+        hook.likeness = std::max(hook.likeness, closeness(path));
         if (clear(path, length, likeness)) {
             ++hook.returns;
         }

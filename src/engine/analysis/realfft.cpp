@@ -27,7 +27,7 @@ struct RealFft::Plan {
     explicit Plan(int size) {
         const std::lock_guard lock(plannerLock());
         in = fftwf_alloc_real(static_cast<std::size_t>(size));
-        out = fftwf_alloc_complex(static_cast<std::size_t>(size / 2 + 1));
+        out = fftwf_alloc_complex(static_cast<std::size_t>(size) / 2 + 1);
         if (in != nullptr && out != nullptr) {
             // ESTIMATE: no trial runs, so planning costs nothing and gives the same plan on
             // every machine.
