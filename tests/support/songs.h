@@ -44,12 +44,20 @@ struct Song {
     }
 };
 
+// The sound font scripts/install-deps installs for the tests, so every machine renders the
+// same songs.
+inline constexpr char TestSoundFont[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
 // Renders the short song (about a minute and a half) of `seed` into `folder`, or with
 // `throughComposed` a piece of about a minute that repeats nothing. Empty path (and a
 // warning) when it could not be made.
 inline Song renderSong(const QString& folder, int seed, bool throughComposed = false) {
     QStringList arguments{QStringLiteral(BRINDLECUE_SOURCE_DIR "/scripts/make-songs"),
-                          QStringLiteral("--short"), QStringLiteral("--first"), QString::number(seed)};
+                          QStringLiteral("--short"),
+                          QStringLiteral("--first"),
+                          QString::number(seed),
+                          QStringLiteral("--soundfont"),
+                          QLatin1String(TestSoundFont)};
     if (throughComposed) {
         arguments << QStringLiteral("--through-composed");
     }

@@ -21,12 +21,14 @@ INTRO = 4  # seconds
 HOOK = "Starts at the hook (the part the song repeats most)"
 OPTIONS = "Options\u2026"
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
+# The sound font scripts/install-deps installs for the tests: every machine renders the same songs.
+SOUND_FONT = "/usr/share/sounds/sf2/TimGM6mb.sf2"
 
 
 def render(folder, seed):
     """A short song of known form: its path and its sections."""
     made = subprocess.run(["python3", str(SOURCE / "scripts" / "make-songs"), "--short", "--first", str(seed),
-                           str(folder)], check=True, capture_output=True, text=True)
+                           "--soundfont", SOUND_FONT, str(folder)], check=True, capture_output=True, text=True)
     path = pathlib.Path(made.stdout.strip())
     return path, json.loads(path.with_suffix(".json").read_text())["sections"]
 

@@ -14,13 +14,19 @@ void SongAnalyser::add(std::span<const float> interleaved) {
     m_envelope.add(interleaved);
     const std::size_t frames = interleaved.size() / static_cast<std::size_t>(m_channels);
     m_mono.resize(frames);
-    const float share = 1.0F / static_cast<float>(m_channels);
-    for (std::size_t i = 0; i < frames; ++i) {
-        float sum = 0.0F;
-        for (int c = 0; c < m_channels; ++c) {
-            sum += interleaved[i * static_cast<std::size_t>(m_channels) + static_cast<std::size_t>(c)];
+    if (m_channels == 2) {
+        for (std::size_t i = 0; i < frames; ++i) {
+            m_mono[i] = 0.5F * (interleaved[2 * i] + interleaved[2 * i + 1]);
         }
-        m_mono[i] = sum * share;
+    } else {
+        const float share = 1.0F / static_cast<float>(m_channels);
+        for (std::size_t i = 0; i < frames; ++i) {
+            float sum = 0.0F;
+            for (int c = 0; c < m_channels; ++c) {
+                sum += interleaved[i * static_cast<std::size_t>(m_channels) + static_cast<std::size_t>(c)];
+            }
+            m_mono[i] = sum * share;
+        }
     }
     m_hook.add(m_mono);
     m_frames += static_cast<long long>(frames);
