@@ -7,6 +7,7 @@ the song's own decoded sound."""
 
 import json
 import pathlib
+import re
 import subprocess
 
 import numpy as np
@@ -72,6 +73,9 @@ class IntroAtTheHook(usercase.UserPathCase):
         self.stored.write(files=[path for path, _ in songs], play_in_order=True, intro_seconds=INTRO, volume=100)
         self.launch()
         self.choose_the_hook()
+        # Kept for the next session, under the start point's setting like the other start points.
+        self.wait_until(lambda: re.search(r"^Intro(%20| )start=hook$", self.stored.settings_path.read_text(), re.M),
+                        5, "the start point to be stored")
         self.keep_status_history()
         recorder = self.record([])
         self.click_button(START)
