@@ -20,6 +20,8 @@ const char* startName(IntroOptions::StartPoint start) {
         return "seconds";
     case IntroOptions::StartPoint::AtPercent:
         return "percent";
+    case IntroOptions::StartPoint::AtHook:
+        return "hook";
     case IntroOptions::StartPoint::Beginning:
         break;
     }
@@ -35,6 +37,9 @@ IntroOptions::StartPoint startPoint(const QString& name) {
     }
     if (name == QLatin1String("percent")) {
         return IntroOptions::StartPoint::AtPercent;
+    }
+    if (name == QLatin1String("hook")) {
+        return IntroOptions::StartPoint::AtHook;
     }
     return IntroOptions::StartPoint::Beginning;
 }

@@ -63,6 +63,7 @@ QWidget* OptionsDialog::introPart() {
         new QRadioButton(QStringLiteral("Starts where the music starts (after the leading silence)"), box);
     m_atSeconds = new QRadioButton(QStringLiteral("Starts at"), box);
     m_atPercent = new QRadioButton(QStringLiteral("Starts at"), box);
+    m_atHook = new QRadioButton(QStringLiteral("Starts at the hook (the part the song repeats most)"), box);
     m_seconds = new QDoubleSpinBox(box);
     m_seconds->setRange(0.0, 3600.0);
     m_seconds->setDecimals(1);
@@ -75,7 +76,7 @@ QWidget* OptionsDialog::introPart() {
     m_percent->setAccessibleName(QStringLiteral("Start percent"));
     m_atSeconds->setAccessibleName(QStringLiteral("Starts at a number of seconds"));
     m_atPercent->setAccessibleName(QStringLiteral("Starts at a share of the file"));
-    for (QRadioButton* start : {m_fromBeginning, m_afterSilence, m_atSeconds, m_atPercent}) {
+    for (QRadioButton* start : {m_fromBeginning, m_afterSilence, m_atSeconds, m_atPercent, m_atHook}) {
         m_start->addButton(start);
         connect(start, &QRadioButton::toggled, this, [this](bool on) {
             if (on) {
@@ -87,6 +88,7 @@ QWidget* OptionsDialog::introPart() {
     layout->addRow(m_afterSilence);
     layout->addRow(m_atSeconds, m_seconds);
     layout->addRow(m_atPercent, m_percent);
+    layout->addRow(m_atHook);
     m_fade = new QSpinBox(box);
     m_fade->setRange(0, 50);
     m_fade->setSuffix(QStringLiteral(" ms"));
@@ -199,6 +201,9 @@ void OptionsDialog::refresh() {
     case IntroOptions::StartPoint::AtPercent:
         m_atPercent->setChecked(true);
         break;
+    case IntroOptions::StartPoint::AtHook:
+        m_atHook->setChecked(true);
+        break;
     }
     m_seconds->setValue(intro.startSeconds);
     m_percent->setValue(intro.startPercent);
@@ -222,6 +227,7 @@ void OptionsDialog::takeIntro() {
     intro.start = m_afterSilence->isChecked() ? IntroOptions::StartPoint::AfterSilence
                   : m_atSeconds->isChecked()  ? IntroOptions::StartPoint::AtSeconds
                   : m_atPercent->isChecked()  ? IntroOptions::StartPoint::AtPercent
+                  : m_atHook->isChecked()     ? IntroOptions::StartPoint::AtHook
                                               : IntroOptions::StartPoint::Beginning;
     intro.startSeconds = m_seconds->value();
     intro.startPercent = m_percent->value();

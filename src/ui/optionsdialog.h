@@ -42,6 +42,7 @@ private:
     QRadioButton* m_afterSilence = nullptr;
     QRadioButton* m_atSeconds = nullptr;
     QRadioButton* m_atPercent = nullptr;
+    QRadioButton* m_atHook = nullptr;
     QDoubleSpinBox* m_seconds = nullptr;
     QDoubleSpinBox* m_percent = nullptr;
     QSpinBox* m_fade = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // How each intro is cut from its file: where it starts (the beginning, after the leading
-// silence, at a number of seconds, at a share of the file), how long the fades at both ends
+// silence, at a number of seconds, at a share of the file, at the hook), how long the fades at both ends
 // of each cut last, and whether intros are brought to one loudness.
 
 #include <QMetaType>
@@ -13,6 +13,7 @@ struct IntroOptions {
         AfterSilence, // where the music starts: after the leading silence (below about -50 dBFS)
         AtSeconds,    // `startSeconds` into the file
         AtPercent,    // `startPercent` of the way through the file
+        AtHook,       // where the part the song repeats most begins (found in its whole sound)
     };
 
     StartPoint start = StartPoint::Beginning;

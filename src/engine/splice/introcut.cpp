@@ -67,6 +67,8 @@ StartChoice chooseStart(const IntroOptions& options, qint64 durationFrames, std:
     case IntroOptions::StartPoint::AfterSilence:
         // Silence is never worth hearing: the music plays from where it starts, however short.
         return {onset.value_or(0), false};
+    case IntroOptions::StartPoint::AtHook:
+        return {}; // found in the file's whole sound (wholefileanalysis.h), not from its length
     case IntroOptions::StartPoint::AtSeconds:
         wanted = framesFor(std::max(0.0, options.startSeconds));
         break;

@@ -5,6 +5,7 @@
 #include "decoder.h"
 #include "introcut.h"
 #include "loudness.h"
+#include "wholefileanalysis.h"
 
 namespace Brindlecue::Splice {
 
@@ -24,6 +25,57 @@ Preparation failed(MediaEngine::Failure failure, const QString& why) {
 
 Preparation timedOut() {
     return failed(MediaEngine::Failure::TimedOut, QStringLiteral("The file was not ready in time."));
+}
+
+// The hook looked for when an intro lasts to its file's end: about a chorus.
+constexpr double HookOfWholeIntro = 15.0;
+// What the rest of the preparation needs after the whole file was analysed (moving the
+// decoder back, decoding and measuring the intro): the analysis stops this long before the
+// deadline and works with what it has decoded by then.
+constexpr qint64 AfterAnalysisMs = 1500;
+
+QString clockText(double seconds) {
+    const auto whole = static_cast<int>(seconds);
+    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+struct HookStart {
+    std::shared_ptr<const Analysis::SongAnalysis> analysis;
+    // Where the intro starts; nullopt when the song repeats nothing clearly.
+    std::optional<qint64> frame;
+    std::optional<Preparation> failure;
+};
+
+// Decodes the whole file once (the decoder stands at its start) and finds its hook. With no
+// hook the decoder is moved back to the file's start, to look for where the music starts;
+// a hook is moved to as any other start point.
+HookStart findHookStart(Decoder& decoder, std::optional<double> length, QDeadlineTimer deadline) {
+    HookStart hook;
+    if (!decoder.run()) {
+        hook.failure =
+            failed(MediaEngine::Failure::Unplayable, QStringLiteral("The file cannot be decoded."));
+        return hook;
+    }
+    const QDeadlineTimer analysisEnds(std::max<qint64>(0, deadline.remainingTime() - AfterAnalysisMs));
+    const std::optional<WholeFileAnalysis> whole =
+        analyseWholeFile(decoder, length.value_or(HookOfWholeIntro), analysisEnds);
+    if (!whole) {
+        hook.failure = deadline.hasExpired() || analysisEnds.hasExpired()
+                           ? timedOut()
+                           : failed(MediaEngine::Failure::Unplayable,
+                                    QStringLiteral("No sound could be decoded from the file."));
+        return hook;
+    }
+    hook.analysis = whole->analysis;
+    if (const std::optional<double> start = hook.analysis->hook.start) {
+        hook.frame = framesFor(*start);
+    }
+    if (!hook.frame && !decoder.seek(0, deadline)) {
+        hook.failure = deadline.hasExpired() ? timedOut()
+                                             : failed(MediaEngine::Failure::Unplayable,
+                                                      QStringLiteral("The file cannot be decoded again."));
+    }
+    return hook;
 }
 
 } // namespace
@@ -49,9 +101,32 @@ Preparation prepareIntro(const QString& path, std::optional<double> length, cons
     facts.videoWidth = decoder.videoWidth();
     facts.videoHeight = decoder.videoHeight();
 
+    // At the hook, or (when the song repeats nothing clearly) after the leading silence.
+    IntroOptions effective = options;
+    std::optional<qint64> hookFrame;
+    QString hookNote;
+    if (options.start == IntroOptions::StartPoint::AtHook) {
+        HookStart hook = findHookStart(decoder, length, deadline);
+        if (hook.failure) {
+            return *hook.failure;
+        }
+        intro->analysis = hook.analysis;
+        hookFrame = hook.frame;
+        if (duration <= 0) {
+            facts.duration = hook.analysis->seconds;
+        }
+        if (hookFrame) {
+            hookNote = QStringLiteral("starts at the hook, %1")
+                           .arg(clockText(secondsFor(static_cast<double>(*hookFrame))));
+        } else {
+            effective.start = IntroOptions::StartPoint::AfterSilence;
+            hookNote = QStringLiteral("no part repeats clearly: starts where the music starts");
+        }
+    }
+
     StartChoice start;
     std::shared_ptr<Sound> sound;
-    if (options.start == IntroOptions::StartPoint::AfterSilence) {
+    if (effective.start == IntroOptions::StartPoint::AfterSilence) {
         if (!decoder.run()) {
             return failed(MediaEngine::Failure::Unplayable, QStringLiteral("The file cannot be decoded."));
         }
@@ -66,9 +141,10 @@ Preparation prepareIntro(const QString& path, std::optional<double> length, cons
                 break;
             }
         }
-        start = chooseStart(options, duration, introFrames, onset);
+        start = chooseStart(effective, duration, introFrames, onset);
     } else {
-        start = chooseStart(options, duration, introFrames, std::nullopt);
+        start = hookFrame ? StartChoice{*hookFrame, false}
+                          : chooseStart(effective, duration, introFrames, std::nullopt);
         if (start.frame > 0 && !decoder.seek(start.frame, deadline)) {
             if (deadline.hasExpired()) {
                 return timedOut();
@@ -112,7 +188,8 @@ Preparation prepareIntro(const QString& path, std::optional<double> length, cons
     const double skipped = options.start == IntroOptions::StartPoint::AfterSilence
                                ? secondsFor(static_cast<double>(start.frame))
                                : 0.0;
-    facts.note = noteFor(skipped, gainDb, start.tooShort);
+    const QString cut = noteFor(skipped, gainDb, start.tooShort);
+    facts.note = hookNote.isEmpty() || cut.isEmpty() ? hookNote + cut : hookNote + QStringLiteral(", ") + cut;
     intro->sound = std::move(sound);
     return {std::move(intro), MediaEngine::Failure::Unplayable, {}};
 }
