@@ -196,7 +196,7 @@ private slots:
         Splicer splicer;
         const qint64 length = framesFor(seconds);
         splicer.hear(intro(1, markedSound(OutputRate * 3, 1.0F), startA, startA + length), true);
-        splicer.follow(intro(2, markedSound(OutputRate * 3, -1.0F), startB, startB + length));
+        splicer.follow(0, intro(2, markedSound(OutputRate * 3, -1.0F), startB, startB + length));
         const std::vector<float> out = play(splicer, length + OutputRate / 2);
         for (qint64 i = 0; i < length; ++i) {
             QCOMPARE(out[i], marked(startA + i, 1.0F));
@@ -225,7 +225,7 @@ private slots:
         Splicer splicer;
         const qint64 length = OutputRate / 2;
         splicer.hear(intro(1, steadySound(OutputRate, 0.5F), 0, length, fade), true);
-        splicer.follow(intro(2, steadySound(OutputRate, 0.5F), 0, length, fade));
+        splicer.follow(0, intro(2, steadySound(OutputRate, 0.5F), 0, length, fade));
         const std::vector<float> out = play(splicer, length + OutputRate / 4);
         // The first intro fades in from silence, both fade at the cut, none elsewhere.
         for (qint64 i = 0; i < fade; ++i) {
@@ -280,14 +280,14 @@ private slots:
         Splicer splicer;
         const qint64 mark = OutputRate / 4;
         splicer.hear(intro(1, markedSound(OutputRate, 1.0F), 0, mark), true);
-        splicer.follow(intro(2, nullptr, 0, std::nullopt));
+        splicer.follow(0, intro(2, nullptr, 0, std::nullopt));
         std::vector<float> out = play(splicer, mark + OutputRate / 10);
         for (qint64 i = mark; i < static_cast<qint64>(out.size()); ++i) {
             QCOMPARE(out[i], 0.0F);
         }
         QVERIFY(!eventAt(splicer.takeEvents(), Kind::Ended, 1)); // it waits for its follower
         const qint64 readyAt = splicer.producedFrames();
-        splicer.follow(intro(2, markedSound(OutputRate, -1.0F), 0, OutputRate / 4));
+        splicer.follow(2, intro(2, markedSound(OutputRate, -1.0F), 0, OutputRate / 4));
         out = play(splicer, OutputRate / 10);
         QCOMPARE(out[0], marked(0, -1.0F));
         QCOMPARE(eventAt(splicer.takeEvents(), Kind::Began, 2), readyAt);

@@ -4,11 +4,14 @@
 // description, e.g. "fakesink sync=true" for a silent sink that keeps real time).
 
 #include "core/audition/mediaengine.h"
+#include "core/audition/realtimescheduler.h"
 
 #include <memory>
 
 namespace Brindlecue {
 
-std::unique_ptr<MediaEngine> createMediaEngine();
+// `realtime` grants real-time scheduling to the sound output's thread where the program may
+// not take it itself (optional).
+std::unique_ptr<MediaEngine> createMediaEngine(std::shared_ptr<RealtimeScheduler> realtime = {});
 
 } // namespace Brindlecue

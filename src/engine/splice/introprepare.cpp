@@ -52,10 +52,10 @@ Preparation prepareIntro(const QString& path, std::optional<double> length, cons
     StartChoice start;
     std::shared_ptr<Sound> sound;
     if (options.start == IntroOptions::StartPoint::AfterSilence) {
-        if (!decoder.run()) {
+        sound = Sound::decoding(std::move(opened.decoder), 0, retire);
+        if (!sound) {
             return failed(MediaEngine::Failure::Unplayable, QStringLiteral("The file cannot be decoded."));
         }
-        sound = std::make_shared<Sound>(std::move(opened.decoder), 0, retire);
         std::optional<qint64> onset;
         for (qint64 reach = framesFor(FirstLook);; reach *= 2) {
             if (!sound->fillUntil(reach, deadline)) {
@@ -75,10 +75,10 @@ Preparation prepareIntro(const QString& path, std::optional<double> length, cons
             }
             start = {0, true};
         }
-        if (!decoder.run()) {
+        sound = Sound::decoding(std::move(opened.decoder), start.frame, retire);
+        if (!sound) {
             return failed(MediaEngine::Failure::Unplayable, QStringLiteral("The file cannot be decoded."));
         }
-        sound = std::make_shared<Sound>(std::move(opened.decoder), start.frame, retire);
     }
 
     const qint64 measured =

@@ -1,8 +1,11 @@
 #include "output.h"
 
 #include <chrono>
+#include <mutex>
 #include <thread>
-#include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gst/base/gstbasesink.h>
 
@@ -16,18 +19,6 @@ namespace Brindlecue::Splice {
 namespace {
 
 Q_LOGGING_CATEGORY(lcOutput, "brindlecue.engine.output", QtWarningMsg)
-
-// Nobody reads the output's bus, which plays for the whole session: its messages are dropped
-// as they come (an error is logged), so they do not pile up.
-GstBusSyncReply dropMessage(GstBus*, GstMessage* message, gpointer) {
-    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-        GError* rawError = nullptr;
-        gst_message_parse_error(message, &rawError, nullptr);
-        const Gst::ErrorPtr error(rawError);
-        qCWarning(lcOutput) << "the output failed:" << (error ? error->message : "");
-    }
-    return GST_BUS_DROP;
-}
 
 // Each chunk the splicer makes: 10 ms.
 constexpr qint64 ChunkFrames = OutputRate / 100;
@@ -58,25 +49,45 @@ bool keepsTime(GstBin* bin) {
 
 } // namespace
 
-std::unique_ptr<Output> Output::start(const QByteArray& sinkDescription, std::shared_ptr<Splicer> splicer,
-                                      int limitMs) {
+Output::Opened Output::open(const QByteArray& sinkDescription, std::shared_ptr<Splicer> splicer,
+                            Failed failed, Feeding feeding, int limitMs) {
     std::unique_ptr<Output> output(new Output);
-    output->m_splicer = splicer;
-    bool silent = false;
-    if (!output->build(sinkDescription)) {
-        // The chosen sink cannot be built: a silent one that keeps time, said to be silent.
-        output.reset(new Output);
-        output->m_splicer = splicer;
-        if (!output->build(QByteArrayLiteral("fakesink sync=true"))) {
-            return nullptr;
-        }
-        silent = true;
+    output->m_splicer = std::move(splicer);
+    output->m_failed = std::move(failed);
+    output->m_feeding = std::move(feeding);
+    QString why;
+    if (!output->build(sinkDescription, why)) {
+        return {nullptr, why};
     }
-    gst_element_set_state(output->m_pipeline.get(), GST_STATE_PLAYING);
-    gst_element_get_state(output->m_pipeline.get(), nullptr, nullptr,
-                          static_cast<GstClockTime>(limitMs) * GST_MSECOND);
-    output->m_silent = silent || AudioOutput::isSilentFallback(output->m_sink.get());
+    // Opening the device (connecting to the sound server) happens on the way to READY.
+    GstStateChangeReturn state = gst_element_set_state(output->m_pipeline.get(), GST_STATE_READY);
+    if (state == GST_STATE_CHANGE_ASYNC) {
+        state = gst_element_get_state(output->m_pipeline.get(), nullptr, nullptr,
+                                      static_cast<GstClockTime>(limitMs) * GST_MSECOND);
+    }
+    if (state == GST_STATE_CHANGE_FAILURE || state == GST_STATE_CHANGE_ASYNC) {
+        const QString posted = output->lastError();
+        return {nullptr, !posted.isEmpty() ? posted
+                         : state == GST_STATE_CHANGE_ASYNC
+                             ? QStringLiteral("the sound output did not answer in time")
+                             : QStringLiteral("the sound output could not be opened")};
+    }
+    if (AudioOutput::isSilentFallback(output->m_sink.get())) {
+        return {nullptr, QStringLiteral("no sound server or sound device was found")};
+    }
     output->m_paced = !keepsTime(GST_BIN(output->m_pipeline.get()));
+    return {std::move(output), {}};
+}
+
+std::unique_ptr<Output> Output::silentClock(std::shared_ptr<Splicer> splicer) {
+    std::unique_ptr<Output> output(new Output);
+    output->m_splicer = std::move(splicer);
+    output->m_silent = true;
+    QString why;
+    if (!output->build(QByteArrayLiteral("fakesink sync=true"), why)) {
+        return nullptr;
+    }
+    gst_element_set_state(output->m_pipeline.get(), GST_STATE_READY);
     return output;
 }
 
@@ -85,13 +96,49 @@ Output::~Output() {
     m_pipeline.reset();
 }
 
-bool Output::build(const QByteArray& sinkDescription) {
+void Output::start() {
+    m_started = true;
+    gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
+}
+
+QString Output::lastError() const {
+    const std::lock_guard lock(m_errorMutex);
+    return m_lastError;
+}
+
+GstBusSyncReply Output::busMessage(GstBus*, GstMessage* message, gpointer self) {
+    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR) {
+        return GST_BUS_DROP; // nobody reads the bus: nothing piles up on it
+    }
+    auto* output = static_cast<Output*>(self);
+    GError* rawError = nullptr;
+    gst_message_parse_error(message, &rawError, nullptr);
+    const Gst::ErrorPtr error(rawError);
+    const QString why = error ? QString::fromUtf8(error->message) : QStringLiteral("the sound output failed");
+    {
+        const std::lock_guard lock(output->m_errorMutex);
+        if (output->m_lastError.isEmpty()) {
+            output->m_lastError = why;
+        }
+    }
+    qCWarning(lcOutput) << "the output failed:" << why;
+    if (output->m_started && !output->m_closing && !output->m_toldFailure.exchange(true) &&
+        output->m_failed) {
+        output->m_failed(why);
+    }
+    return GST_BUS_DROP;
+}
+
+bool Output::build(const QByteArray& sinkDescription, QString& why) {
     m_pipeline = Gst::adoptPipeline(gst_pipeline_new("brindlecue-output"));
     m_source = Gst::adoptElement(gst_element_factory_make("appsrc", nullptr));
     m_volume = Gst::adoptElement(gst_element_factory_make("volume", nullptr));
     m_panorama = Gst::adoptElement(gst_element_factory_make("audiopanorama", nullptr));
-    m_sink = AudioOutput::make(sinkDescription);
+    m_sink = AudioOutput::make(sinkDescription, why);
     if (!m_pipeline || !m_source || !m_volume || !m_panorama || !m_sink) {
+        if (why.isEmpty()) {
+            why = QStringLiteral("the sound output could not be built");
+        }
         return false;
     }
     const Gst::CapsPtr caps(gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "layout",
@@ -106,10 +153,11 @@ bool Output::build(const QByteArray& sinkDescription) {
                      GST_ELEMENT(gst_object_ref(m_panorama.get())), GST_ELEMENT(gst_object_ref(m_sink.get())),
                      nullptr);
     if (!gst_element_link_many(m_source.get(), m_volume.get(), m_panorama.get(), m_sink.get(), nullptr)) {
+        why = QStringLiteral("the sound output could not be linked");
         return false;
     }
     const Gst::BusPtr bus(gst_element_get_bus(m_pipeline.get()));
-    gst_bus_set_sync_handler(bus.get(), &dropMessage, nullptr, nullptr);
+    gst_bus_set_sync_handler(bus.get(), &Output::busMessage, this, nullptr);
     GstAppSrcCallbacks callbacks{};
     callbacks.need_data = &Output::needData;
     gst_app_src_set_callbacks(GST_APP_SRC(m_source.get()), &callbacks, this, nullptr);
@@ -143,8 +191,11 @@ void Output::pace(qint64 outFrame) {
 
 void Output::needData(GstAppSrc* source, guint, gpointer self) {
     auto* output = static_cast<Output*>(self);
-    if (output->m_closing) {
+    if (output->m_closing || !output->m_started) {
         return;
+    }
+    if (output->m_outFrame == 0 && output->m_feeding) {
+        output->m_feeding(static_cast<long>(::syscall(SYS_gettid)));
     }
     output->pace(output->m_outFrame);
     GstBuffer* buffer = gst_buffer_new_allocate(nullptr, ChunkBytes, nullptr);
@@ -153,8 +204,11 @@ void Output::needData(GstAppSrc* source, guint, gpointer self) {
         gst_buffer_unref(buffer);
         return;
     }
-    output->m_splicer->produce(reinterpret_cast<float*>(map.data), ChunkFrames);
+    const qint64 first = output->m_splicer->produce(reinterpret_cast<float*>(map.data), ChunkFrames);
     gst_buffer_unmap(buffer, &map);
+    if (output->m_base < 0) {
+        output->m_base = first;
+    }
     GST_BUFFER_PTS(buffer) =
         gst_util_uint64_scale_int(static_cast<guint64>(output->m_outFrame), GST_SECOND, OutputRate);
     output->m_outFrame += ChunkFrames;
@@ -165,13 +219,14 @@ void Output::needData(GstAppSrc* source, guint, gpointer self) {
 }
 
 std::optional<qint64> Output::heardFrame() const {
+    const qint64 base = m_base;
     gint64 at = 0;
-    if (!gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &at) || at < 0) {
+    if (base < 0 || !gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &at) || at < 0) {
         return std::nullopt;
     }
-    return static_cast<qint64>(gst_util_uint64_scale_int(static_cast<guint64>(at), OutputRate, GST_SECOND));
+    return base +
+           static_cast<qint64>(gst_util_uint64_scale_int(static_cast<guint64>(at), OutputRate, GST_SECOND));
 }
-
 void Output::setVolume(double linear) {
     g_object_set(m_volume.get(), "volume", linear, nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "introcut.h"
 
@@ -56,9 +57,13 @@ void Splicer::hear(Intro intro, bool playing) {
     m_playing = playing;
 }
 
-void Splicer::follow(Intro intro) {
+bool Splicer::follow(quint64 replaced, Intro intro) {
     const std::lock_guard lock(m_mutex);
+    if (replaced != 0 && m_follower.id != replaced && m_current.id == replaced) {
+        return false; // it took over already (what is queued ahead of the ear holds it)
+    }
     m_follower = intro.id != 0 ? trackOf(intro) : Track{};
+    return true;
 }
 
 void Splicer::followerReady(quint64 id, std::shared_ptr<Sound> sound) {
@@ -251,11 +256,14 @@ qint64 Splicer::render(float* out, qint64 frames, qint64 outFrame, bool fadingOu
     return limit;
 }
 
-void Splicer::produce(float* out, qint64 frames) {
+qint64 Splicer::produce(float* out, qint64 frames) {
     bool news = false;
+    qint64 first = 0;
     {
         const std::lock_guard lock(m_mutex);
+        first = m_produced;
         qint64 done = 0;
+        bool quiet = false;
         while (done < frames) {
             const qint64 outFrame = m_produced + done;
             float* into = out + done * Channels;
@@ -276,6 +284,10 @@ void Splicer::produce(float* out, qint64 frames) {
             }
             if (!m_playing || !m_current.sound) {
                 silence(into, left, outFrame);
+                quiet = done == 0;
+                if (!m_quietFrom) {
+                    m_quietFrom = outFrame;
+                }
                 break;
             }
             const std::optional<qint64> stop = stopOf(m_current);
@@ -308,12 +320,16 @@ void Splicer::produce(float* out, qint64 frames) {
             }
             done += made;
         }
+        if (!quiet) {
+            m_quietFrom.reset();
+        }
         m_produced += frames;
         news = !m_events.empty();
     }
     if (news && m_notify) {
         m_notify();
     }
+    return first;
 }
 
 std::vector<Splicer::Event> Splicer::takeEvents() {
@@ -340,6 +356,14 @@ std::optional<double> Splicer::standing(quint64 id) const {
         return m_current.pos;
     }
     return std::nullopt;
+}
+
+std::optional<qint64> Splicer::quietFrom() const {
+    const std::lock_guard lock(m_mutex);
+    if (m_playing && m_current.sound) {
+        return std::nullopt; // to sound as soon as the output asks
+    }
+    return m_quietFrom;
 }
 
 qint64 Splicer::producedFrames() const {

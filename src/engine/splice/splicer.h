@@ -9,12 +9,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include <QtGlobal>
 
+#include "inheritingmutex.h"
 #include "sound.h"
 
 namespace Brindlecue::Splice {
@@ -57,8 +57,10 @@ public:
     // `intro` becomes the one heard: a sounding intro fades out first (a jump), then `intro`
     // fades in from its start, playing or held still.
     void hear(Intro intro, bool playing);
-    // The follower (id 0 clears it); its sound may come later with followerReady.
-    void follow(Intro intro);
+    // Replaces the follower `replaced` (0: none was set) with `intro` (id 0: none), unless the
+    // splicer has already begun `replaced`: then it is too late, nothing changes and the
+    // answer is false. Its sound may come later with followerReady.
+    bool follow(quint64 replaced, Intro intro);
     void followerReady(quint64 id, std::shared_ptr<Sound> sound);
     // Plays or holds still the heard intro (fading out before it holds, in when it goes on).
     void setPlaying(bool playing);
@@ -71,14 +73,17 @@ public:
     // Lets go of every intro at once (the output no longer plays).
     void dropAll();
 
-    // Fills `out` with `frames` stereo frames of output.
-    void produce(float* out, qint64 frames);
+    // Fills `out` with `frames` stereo frames of output; returns the output frame of the first.
+    qint64 produce(float* out, qint64 frames);
     std::vector<Event> takeEvents();
     // The stretch of the log that holds output frame `outFrame` (nullopt: none yet).
     std::optional<Stretch> stretchAt(qint64 outFrame) const;
     // Where the intro `id` stands now, when it is the heard or the incoming one.
     std::optional<double> standing(quint64 id) const;
     qint64 producedFrames() const;
+    // The output frame from which on the splicer has given only silence because nothing is to
+    // be heard (held still, or cleared); nullopt while something sounds or is to sound.
+    std::optional<qint64> quietFrom() const;
 
 private:
     struct Track {
@@ -103,7 +108,7 @@ private:
     void silence(float* out, qint64 frames, qint64 outFrame);
     void log(const Stretch& stretch);
 
-    mutable std::mutex m_mutex;
+    mutable InheritingMutex m_mutex;
     std::function<void()> m_notify;
     Track m_current;
     Track m_follower;
@@ -117,6 +122,7 @@ private:
     bool m_clearAfter = false;
 
     qint64 m_produced = 0;
+    std::optional<qint64> m_quietFrom;
     std::deque<Stretch> m_log;
     std::vector<Event> m_events;
     std::vector<float> m_scratch;
