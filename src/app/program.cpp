@@ -13,7 +13,6 @@
 #include "platform/desktopnotifier.h"
 #include "platform/desktopurlopener.h"
 #include "platform/giotrash.h"
-#include "platform/realtimekit.h"
 #include "platform/widgetprompts.h"
 #include "ui/form1.h"
 
@@ -40,7 +39,7 @@ Program::Program(Options options)
     m_core = std::make_unique<AppCore>(AppCore::Services{
         *prompts, *m_urlOpener, std::make_shared<GioTrash>(), *settings,
         options.random ? options.random : HomePage::timeSeededSource(), options.applicationFolder,
-        [] { return createMediaEngine(std::make_shared<RealtimeKit>()); },
+        [] { return createMediaEngine(); },
         [] { return std::make_unique<SqliteHeardStore>(); }, [] { return createTagReader(); }});
     m_notifier = std::make_unique<DesktopNotifier>();
     m_core->messenger().setNotifier(m_notifier.get());

@@ -4,8 +4,8 @@
 
 namespace Brindlecue {
 
-std::unique_ptr<MediaEngine> createMediaEngine(std::shared_ptr<RealtimeScheduler> realtime) {
-    return std::make_unique<Splice::SpliceEngine>(std::move(realtime));
+std::unique_ptr<MediaEngine> createMediaEngine() {
+    return std::make_unique<Splice::SpliceEngine>();
 }
 
 } // namespace Brindlecue

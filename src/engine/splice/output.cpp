@@ -4,9 +4,6 @@
 #include <mutex>
 #include <thread>
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <gst/base/gstbasesink.h>
 
 #include <QLoggingCategory>
@@ -23,8 +20,7 @@ Q_LOGGING_CATEGORY(lcOutput, "brindlecue.engine.output", QtWarningMsg)
 // Each chunk the splicer makes: 10 ms.
 constexpr qint64 ChunkFrames = OutputRate / 100;
 constexpr guint64 ChunkBytes = ChunkFrames * Channels * sizeof(float);
-// The sink's own buffer and the size of each write into it (microseconds).
-constexpr gint64 SinkBufferUs = 40000;
+// The size of each write into the sink's buffer (microseconds).
 constexpr gint64 SinkWriteUs = 5000;
 // A sink that does not keep time (a file) is held this far ahead of the clock at most.
 constexpr auto MostAhead = std::chrono::milliseconds(150);
@@ -50,11 +46,12 @@ bool keepsTime(GstBin* bin) {
 } // namespace
 
 Output::Opened Output::open(const QByteArray& sinkDescription, std::shared_ptr<Splicer> splicer,
-                            Failed failed, Feeding feeding, int limitMs) {
+                            Failed failed, Starved starved, qint64 bufferUs, int limitMs) {
     std::unique_ptr<Output> output(new Output);
     output->m_splicer = std::move(splicer);
     output->m_failed = std::move(failed);
-    output->m_feeding = std::move(feeding);
+    output->m_starved = std::move(starved);
+    output->m_bufferUs = bufferUs;
     QString why;
     if (!output->build(sinkDescription, why)) {
         return {nullptr, why};
@@ -164,13 +161,14 @@ bool Output::build(const QByteArray& sinkDescription, QString& why) {
     return true;
 }
 
-void Output::elementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
+void Output::elementAdded(GstBin*, GstBin*, GstElement* element, gpointer self) {
     // The sink autoaudiosink chooses (or one inside the chosen pipeline): a short buffer, so
     // that what is heard follows what the splicer makes closely.
     GObjectClass* type = G_OBJECT_GET_CLASS(element);
-    if (g_object_class_find_property(type, "buffer-time") &&
+    const auto bufferUs = static_cast<gint64>(static_cast<Output*>(self)->m_bufferUs);
+    if (bufferUs > 0 && g_object_class_find_property(type, "buffer-time") &&
         g_object_class_find_property(type, "latency-time")) {
-        g_object_set(element, "buffer-time", SinkBufferUs, "latency-time", SinkWriteUs, nullptr);
+        g_object_set(element, "buffer-time", bufferUs, "latency-time", SinkWriteUs, nullptr);
     }
 }
 
@@ -189,14 +187,25 @@ void Output::pace(qint64 outFrame) {
     }
 }
 
+void Output::watchForStarving() {
+    const auto now = std::chrono::steady_clock::now();
+    // Past the first buffer's worth (the sink fills at once when it starts), a gap between two
+    // asks of more than half the buffer means it ran low.
+    const bool steady = m_outFrame * 1000000 / OutputRate > 2 * m_bufferUs;
+    if (steady && m_lastAsked && !m_toldStarved && m_starved &&
+        now - *m_lastAsked > std::chrono::microseconds(m_bufferUs / 2)) {
+        m_toldStarved = true;
+        m_starved();
+    }
+    m_lastAsked = now;
+}
+
 void Output::needData(GstAppSrc* source, guint, gpointer self) {
     auto* output = static_cast<Output*>(self);
     if (output->m_closing || !output->m_started) {
         return;
     }
-    if (output->m_outFrame == 0 && output->m_feeding) {
-        output->m_feeding(static_cast<long>(::syscall(SYS_gettid)));
-    }
+    output->watchForStarving();
     output->pace(output->m_outFrame);
     GstBuffer* buffer = gst_buffer_new_allocate(nullptr, ChunkBytes, nullptr);
     GstMapInfo map;

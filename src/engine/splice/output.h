@@ -1,10 +1,10 @@
 #pragma once
-// One output stream of the player: appsrc ! volume ! audiopanorama ! the sink. Its source
-// asks the splicer for the next 10 ms whenever it holds less than two such chunks, on the
-// pipeline's streaming thread, which asks for real-time scheduling the first time it feeds
-// (so that a busy machine cannot keep it from the sound server). The output lasts while
-// something is to be heard (the OutputKeeper opens and closes it); volume and balance are
-// set on each. Opening and closing it talk to a sound server and may block: for workers only.
+// One output stream of the player: appsrc ! volume ! audiopanorama ! the sink, whose buffer
+// holds a given time. Its source asks the splicer for the next 10 ms whenever it holds less
+// than two such chunks, on the pipeline's streaming thread, and notices when that thread came
+// so late that the sink's buffer ran (nearly) dry. The output lasts while something is to be
+// heard (the OutputKeeper opens and closes it); volume and balance are set on each. Opening
+// and closing it talk to a sound server and may block: for workers only.
 
 #include <atomic>
 #include <chrono>
@@ -28,8 +28,9 @@ public:
     // Called at most once, from any thread, when the output fails (a sound server that went
     // away, a device that disappeared): the reason, as the sink gives it.
     using Failed = std::function<void(const QString& why)>;
-    // Called once from the streaming thread when it begins to feed: its thread id.
-    using Feeding = std::function<void(long threadId)>;
+    // Called at most once, from the streaming thread, when it came so late that the sink's
+    // buffer was more than half empty (on a busy machine: a longer buffer would be safer).
+    using Starved = std::function<void()>;
 
     struct Opened {
         std::unique_ptr<Output> output;
@@ -39,7 +40,7 @@ public:
     // device (connects to the sound server), within `limitMs`. A default that finds no sound
     // device, or a description that cannot be built, gives no output and the reason. Blocks.
     static Opened open(const QByteArray& sinkDescription, std::shared_ptr<Splicer> splicer, Failed failed,
-                       Feeding feeding, int limitMs);
+                       Starved starved, qint64 bufferUs, int limitMs);
     // An output that plays nothing and keeps real time: the audition's clock while there is no
     // sound output. Never fails; does not block.
     static std::unique_ptr<Output> silentClock(std::shared_ptr<Splicer> splicer);
@@ -54,6 +55,8 @@ public:
     void stopFeeding() { m_closing = true; }
     // Nothing audible comes out of it (the silent clock).
     bool silent() const { return m_silent; }
+    // How much the sink's buffer holds (microseconds).
+    qint64 bufferUs() const { return m_bufferUs; }
     // The output frame heard now (the splicer's count); nullopt before it plays.
     std::optional<qint64> heardFrame() const;
     void setVolume(double linear);
@@ -69,10 +72,12 @@ private:
     // Keeps a sink that does not keep time (a file) from running far ahead of real time, so
     // that a recording takes as long as the audition.
     void pace(qint64 outFrame);
+    void watchForStarving();
 
     std::shared_ptr<Splicer> m_splicer;
     Failed m_failed;
-    Feeding m_feeding;
+    Starved m_starved;
+    qint64 m_bufferUs = 0;
     Gst::PipelinePtr m_pipeline;
     Gst::ElementPtr m_source;
     Gst::ElementPtr m_volume;
@@ -90,6 +95,9 @@ private:
     // The moment output frame 0 would have been due, once pacing began (streaming thread only).
     std::optional<std::chrono::steady_clock::time_point> m_paceStart;
     qint64 m_outFrame = 0;
+    // When the streaming thread last asked for data (streaming thread only).
+    std::optional<std::chrono::steady_clock::time_point> m_lastAsked;
+    bool m_toldStarved = false;
 };
 
 } // namespace Brindlecue::Splice

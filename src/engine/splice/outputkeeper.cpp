@@ -2,7 +2,6 @@
 
 #include "core/mailbox.h"
 #include "output.h"
-#include "realtimethread.h"
 #include "splicer.h"
 
 namespace Brindlecue::Splice {
@@ -28,13 +27,11 @@ void retire(std::unique_ptr<Output> output) {
 
 } // namespace
 
-OutputKeeper::OutputKeeper(std::shared_ptr<Splicer> splicer, QByteArray sinkDescription,
-                           std::shared_ptr<RealtimeScheduler> realtime, QObject* parent)
+OutputKeeper::OutputKeeper(std::shared_ptr<Splicer> splicer, QByteArray sinkDescription, QObject* parent)
     : QObject(parent)
     , m_mailbox(std::make_shared<Mailbox>(this))
     , m_splicer(std::move(splicer))
     , m_sinkDescription(std::move(sinkDescription))
-    , m_realtime(std::move(realtime))
     , m_opener(1) {
     m_retry.setSingleShot(true);
     m_retry.setInterval(RetryMs);
@@ -100,19 +97,18 @@ void OutputKeeper::setBalance(double balance) {
 void OutputKeeper::openOutput() {
     m_opening = true;
     const quint64 ticket = ++m_openTicket;
+    const qint64 bufferUs =
+        m_sinceStarved.isValid() && m_sinceStarved.elapsed() < CalmMs ? LongBufferUs : ShortBufferUs;
     m_openJob = m_opener.run(WorkerThreads::Priority::Urgent, [mailbox = m_mailbox, splicer = m_splicer,
-                                                               sink = m_sinkDescription,
-                                                               realtime = m_realtime, ticket, this] {
+                                                               sink = m_sinkDescription, bufferUs, ticket, this] {
         // The output's own callbacks reach the keeper through the mailbox, so an output that
         // fails after the keeper went tells nobody.
-        auto failedOutput = std::make_shared<const Output*>(nullptr);
+        auto self = std::make_shared<const Output*>(nullptr);
         Output::Opened opened = Output::open(
             sink, splicer,
-            [mailbox, failedOutput, this](const QString& why) {
-                mailbox->post([this, failedOutput, why] { failed(*failedOutput, why); });
-            },
-            [realtime](long threadId) { RealtimeThread::request(threadId, realtime); }, OpenLimitMs);
-        *failedOutput = opened.output.get();
+            [mailbox, self, this](const QString& why) { mailbox->post([this, self, why] { failed(*self, why); }); },
+            [mailbox, self, this] { mailbox->post([this, self] { starved(*self); }); }, bufferUs, OpenLimitMs);
+        *self = opened.output.get();
         auto output = std::make_shared<std::unique_ptr<Output>>(std::move(opened.output));
         mailbox->post(
             [this, ticket, output, why = opened.why] { this->opened(ticket, std::move(*output), why); });
@@ -175,6 +171,16 @@ void OutputKeeper::failed(const Output* output, const QString& why) {
         withoutOutput(why);
     } else {
         closeOutput();
+    }
+}
+
+void OutputKeeper::starved(const Output* output) {
+    if (output == nullptr || output != m_output.get()) {
+        return;
+    }
+    m_sinceStarved.start();
+    if (m_output->bufferUs() < LongBufferUs && m_wanted && !m_opening) {
+        openOutput(); // takes over once open; what the short one held queued is skipped
     }
 }
 

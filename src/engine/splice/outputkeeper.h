@@ -5,8 +5,9 @@
 // player holds no stream on the sound server. Without a sound output (no sound server, one
 // that went away, a device that disappeared) a silent clock drives the splicer in real time,
 // so the audition goes on (intros end, the next begins); opening is tried again every
-// RetryMs, and the output that comes back plays on from where the audition is. Lives on the
-// engine's thread; nothing here waits for a sound server.
+// RetryMs, and the output that comes back plays on from where the audition is. An output
+// that runs low (a busy machine kept its thread from the sound server) is replaced at once by
+// one with a longer buffer. Lives on the engine's thread; nothing here waits for a sound server.
 
 #include <memory>
 #include <optional>
@@ -16,7 +17,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include "core/audition/realtimescheduler.h"
 #include "engine/workerthreads.h"
 
 namespace Brindlecue {
@@ -34,8 +34,13 @@ public:
     // How often opening a sound output is tried again while there is none.
     static constexpr int RetryMs = 1500;
 
-    OutputKeeper(std::shared_ptr<Splicer> splicer, QByteArray sinkDescription,
-                 std::shared_ptr<RealtimeScheduler> realtime, QObject* parent = nullptr);
+    // The sink's buffer: short, so Next is heard at once; long after the output ran low on a
+    // busy machine, until it has been calm for CalmMs (the next output opened is short again).
+    static constexpr qint64 ShortBufferUs = 40000;
+    static constexpr qint64 LongBufferUs = 120000;
+    static constexpr qint64 CalmMs = 60000;
+
+    OutputKeeper(std::shared_ptr<Splicer> splicer, QByteArray sinkDescription, QObject* parent = nullptr);
     ~OutputKeeper() override;
 
     // Whether something is to be heard now.
@@ -57,6 +62,7 @@ private:
     void openOutput();
     void opened(quint64 ticket, std::unique_ptr<Output> output, const QString& why);
     void failed(const Output* output, const QString& why);
+    void starved(const Output* output);
     void install(std::unique_ptr<Output> output);
     void closeOutput();
     void withoutOutput(const QString& why);
@@ -65,7 +71,6 @@ private:
     std::shared_ptr<Mailbox> m_mailbox;
     std::shared_ptr<Splicer> m_splicer;
     QByteArray m_sinkDescription;
-    std::shared_ptr<RealtimeScheduler> m_realtime;
     // Opens outputs one after another; one stuck on a sound server that does not answer is
     // left to its thread.
     WorkerThreads m_opener;
@@ -84,6 +89,8 @@ private:
     // The watchdog of a playing output: the last frame heard, and since when.
     std::optional<qint64> m_lastHeard;
     QElapsedTimer m_sinceProgress;
+    // Since an output last ran low (invalid: never).
+    QElapsedTimer m_sinceStarved;
 };
 
 } // namespace Brindlecue::Splice

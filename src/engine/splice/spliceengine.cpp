@@ -31,7 +31,7 @@ QString timedOut() {
 
 } // namespace
 
-SpliceEngine::SpliceEngine(std::shared_ptr<RealtimeScheduler> realtime)
+SpliceEngine::SpliceEngine()
     : m_mailbox(std::make_shared<Mailbox>(this))
     , m_workers(DecoderThreads) {
     gst_init(nullptr, nullptr);
@@ -44,7 +44,7 @@ SpliceEngine::SpliceEngine(std::shared_ptr<RealtimeScheduler> realtime)
     connect(&m_newsTimer, &QTimer::timeout, this, &SpliceEngine::hearNews);
     // The sink is chosen now (the environment may change later); the output is opened when
     // something is to be heard.
-    m_output = std::make_unique<OutputKeeper>(m_splicer, AudioOutput::chosen(), std::move(realtime));
+    m_output = std::make_unique<OutputKeeper>(m_splicer, AudioOutput::chosen());
     connect(m_output.get(), &OutputKeeper::lost, this, &MediaEngine::soundOutputLost);
     connect(m_output.get(), &OutputKeeper::back, this, &MediaEngine::soundOutputBack);
 }

@@ -14,7 +14,6 @@
 #include <QTimer>
 
 #include "core/audition/mediaengine.h"
-#include "core/audition/realtimescheduler.h"
 #include "engine/workerthreads.h"
 #include "introprepare.h"
 #include "splicer.h"
@@ -30,7 +29,7 @@ class OutputKeeper;
 class SpliceEngine final : public MediaEngine {
     Q_OBJECT
 public:
-    explicit SpliceEngine(std::shared_ptr<RealtimeScheduler> realtime = {});
+    SpliceEngine();
     ~SpliceEngine() override;
 
     void start(const IntroRequest& intro) override;
