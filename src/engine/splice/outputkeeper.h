@@ -32,7 +32,7 @@ class OutputKeeper : public QObject {
     Q_OBJECT
 public:
     // How often opening a sound output is tried again while there is none.
-    static constexpr int RetryMs = 1500;
+    static constexpr int RetryMs = 1000;
 
     // The sink's buffer: short, so Next is heard at once; long after the output ran low on a
     // busy machine, until it has been calm for CalmMs (the next output opened is short again).

@@ -290,6 +290,12 @@ qint64 Splicer::produce(float* out, qint64 frames) {
                 }
                 break;
             }
+            if (m_current.markPassed && m_current.waitedAtMark) {
+                // Its follower never came (it could not be played): after the silence waited
+                // for it, the intro does not come back; what comes next is started.
+                silence(into, left, outFrame);
+                break;
+            }
             const std::optional<qint64> stop = stopOf(m_current);
             if (stop && m_current.pos >= static_cast<double>(*stop)) {
                 if (!m_current.markPassed) {
@@ -297,6 +303,7 @@ qint64 Splicer::produce(float* out, qint64 frames) {
                     if (m_follower.id != 0) {
                         if (!m_follower.sound) {
                             silence(into, left, outFrame); // the follower is still being decoded
+                            m_current.waitedAtMark = true;
                             break;
                         }
                         m_current = std::exchange(m_follower, {});
@@ -306,6 +313,7 @@ qint64 Splicer::produce(float* out, qint64 frames) {
                     m_events.push_back({EventKind::Ended, m_current.id, outFrame});
                     continue;
                 }
+
                 if (!m_current.atEnd) {
                     m_current.atEnd = true;
                     m_events.push_back({EventKind::AtEnd, m_current.id, outFrame});

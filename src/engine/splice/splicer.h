@@ -97,6 +97,8 @@ private:
         bool begun = false;
         bool markPassed = false;
         bool atEnd = false;
+        // It waited at its mark for a follower still being decoded.
+        bool waitedAtMark = false;
     };
     static Track trackOf(const Intro& intro);
     bool sounding() const;

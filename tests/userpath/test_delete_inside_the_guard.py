@@ -1,0 +1,36 @@
+#!/usr/bin/python3
+"""Delete pressed just after a new intro became audible does nothing to it, and says so every
+time: the file stays where it is, and the status line tells why."""
+
+import tones
+import usercase
+from usercase import DELETE, START
+
+INTRO = 2
+TOO_SOON = "The intro had only just begun: nothing was moved to the trash."
+
+
+class DeleteInsideTheGuard(usercase.UserPathCase):
+    def test_every_press_inside_the_guard_is_told(self):
+        pieces = tones.make_tones(self.work, ["a", "b", "c", "d", "e"], 8)
+        self.stored.write(files=[p.path for p in pieces], play_in_order=True, intro_seconds=INTRO, volume=100)
+        self.launch()
+        self.keep_status_history()
+        recorder = self.record(pieces)
+        self.click_button(START)
+        delete = self.button(DELETE)
+        for piece in pieces[1:]:
+            # As soon as the next piece is heard (the recording is read every 0.1 s), Delete.
+            sounding = self.wait_for_sounding(piece, INTRO + 5, at_least=0.02)
+            self.status_history = []
+            usercase.screen.click(*delete.centre())
+            late = recorder.now() - sounding.start
+            self.wait_until(lambda: self.status_said(TOO_SOON), 2,
+                            f"the status line to say why Delete did nothing ({late:.2f} s into {piece.name})")
+        self.assertEqual(self.trash.names(), [])
+        for piece in pieces:
+            self.assertTrue(piece.path.exists(), piece.path)
+
+
+if __name__ == "__main__":
+    usercase.main()
