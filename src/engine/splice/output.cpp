@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include <gst/audio/gstaudiobasesink.h>
 #include <gst/base/gstbasesink.h>
 
 #include <QLoggingCategory>
@@ -20,8 +21,13 @@ Q_LOGGING_CATEGORY(lcOutput, "brindlecue.engine.output", QtWarningMsg)
 // Each chunk the splicer makes: 10 ms.
 constexpr qint64 ChunkFrames = OutputRate / 100;
 constexpr guint64 ChunkBytes = ChunkFrames * Channels * sizeof(float);
+// The buffer of a sink whose held frames can be overwritten (a sound server's, a sound
+// card's): long enough that a sound server or a busy machine that keeps the program waiting
+// for a while does not run it dry. Other sinks: short, so a command is heard soon.
+constexpr gint64 RewindableBufferUs = 200000;
+constexpr gint64 ShortBufferUs = 40000;
 // The size of each write into the sink's buffer (microseconds).
-constexpr gint64 SinkWriteUs = 5000;
+constexpr gint64 SinkWriteUs = 10000;
 // A sink that does not keep time (a file) is held this far ahead of the clock at most.
 constexpr auto MostAhead = std::chrono::milliseconds(150);
 constexpr auto PaceStep = std::chrono::milliseconds(10);
@@ -46,12 +52,10 @@ bool keepsTime(GstBin* bin) {
 } // namespace
 
 Output::Opened Output::open(const QByteArray& sinkDescription, std::shared_ptr<Splicer> splicer,
-                            Failed failed, Starved starved, qint64 bufferUs, int limitMs) {
+                            Failed failed, int limitMs) {
     std::unique_ptr<Output> output(new Output);
     output->m_splicer = std::move(splicer);
     output->m_failed = std::move(failed);
-    output->m_starved = std::move(starved);
-    output->m_bufferUs = bufferUs;
     QString why;
     if (!output->build(sinkDescription, why)) {
         return {nullptr, why};
@@ -162,13 +166,20 @@ bool Output::build(const QByteArray& sinkDescription, QString& why) {
 }
 
 void Output::elementAdded(GstBin*, GstBin*, GstElement* element, gpointer self) {
-    // The sink autoaudiosink chooses (or one inside the chosen pipeline): a short buffer, so
-    // that what is heard follows what the splicer makes closely.
+    // The sink autoaudiosink chooses (or one inside the chosen pipeline).
+    if (GST_IS_AUDIO_BASE_SINK(element)) {
+        // Each chunk is placed by its time stamp at once, not after a wait for more that
+        // agrees with it: a chunk stamped earlier than the last is a rewind, meant as such.
+        g_object_set(element, "buffer-time", RewindableBufferUs, "latency-time", SinkWriteUs,
+                     "alignment-threshold", static_cast<guint64>(GST_MSECOND), "discont-wait", guint64{0},
+                     nullptr);
+        static_cast<Output*>(self)->m_rewindable = true;
+        return;
+    }
     GObjectClass* type = G_OBJECT_GET_CLASS(element);
-    const auto bufferUs = static_cast<gint64>(static_cast<Output*>(self)->m_bufferUs);
-    if (bufferUs > 0 && g_object_class_find_property(type, "buffer-time") &&
+    if (g_object_class_find_property(type, "buffer-time") &&
         g_object_class_find_property(type, "latency-time")) {
-        g_object_set(element, "buffer-time", bufferUs, "latency-time", SinkWriteUs, nullptr);
+        g_object_set(element, "buffer-time", ShortBufferUs, "latency-time", SinkWriteUs, nullptr);
     }
 }
 
@@ -187,26 +198,14 @@ void Output::pace(qint64 outFrame) {
     }
 }
 
-void Output::watchForStarving() {
-    const auto now = std::chrono::steady_clock::now();
-    // Past the first buffer's worth (the sink fills at once when it starts), a gap between two
-    // asks of more than half the buffer means it ran low.
-    const bool steady = m_outFrame * 1000000 / OutputRate > 2 * m_bufferUs;
-    if (steady && m_lastAsked && !m_toldStarved && m_starved &&
-        now - *m_lastAsked > std::chrono::microseconds(m_bufferUs / 2)) {
-        m_toldStarved = true;
-        m_starved();
-    }
-    m_lastAsked = now;
-}
-
 void Output::needData(GstAppSrc* source, guint, gpointer self) {
     auto* output = static_cast<Output*>(self);
     if (output->m_closing || !output->m_started) {
         return;
     }
-    output->watchForStarving();
-    output->pace(output->m_outFrame);
+    if (output->m_nextFrame >= 0) {
+        output->pace(output->m_nextFrame - output->m_base);
+    }
     GstBuffer* buffer = gst_buffer_new_allocate(nullptr, ChunkBytes, nullptr);
     GstMapInfo map;
     if (!gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
@@ -218,12 +217,15 @@ void Output::needData(GstAppSrc* source, guint, gpointer self) {
     if (output->m_base < 0) {
         output->m_base = first;
     }
-    GST_BUFFER_PTS(buffer) =
-        gst_util_uint64_scale_int(static_cast<guint64>(output->m_outFrame), GST_SECOND, OutputRate);
-    output->m_outFrame += ChunkFrames;
+    if (output->m_nextFrame >= 0 && first != output->m_nextFrame) {
+        GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DISCONT); // the splicer went back
+    }
+    output->m_nextFrame = first + ChunkFrames;
+    const auto local = static_cast<guint64>(first - output->m_base);
+    // Rounded up, so that the sink's way back from time to frame lands on this very frame.
+    GST_BUFFER_PTS(buffer) = gst_util_uint64_scale_int_ceil(local, GST_SECOND, OutputRate);
     GST_BUFFER_DURATION(buffer) =
-        gst_util_uint64_scale_int(static_cast<guint64>(output->m_outFrame), GST_SECOND, OutputRate) -
-        GST_BUFFER_PTS(buffer);
+        gst_util_uint64_scale_int_ceil(local + ChunkFrames, GST_SECOND, OutputRate) - GST_BUFFER_PTS(buffer);
     gst_app_src_push_buffer(source, buffer);
 }
 

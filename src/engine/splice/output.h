@@ -1,10 +1,13 @@
 #pragma once
-// One output stream of the player: appsrc ! volume ! audiopanorama ! the sink, whose buffer
-// holds a given time. Its source asks the splicer for the next 10 ms whenever it holds less
-// than two such chunks, on the pipeline's streaming thread, and notices when that thread came
-// so late that the sink's buffer ran (nearly) dry. The output lasts while something is to be
-// heard (the OutputKeeper opens and closes it); volume and balance are set on each. Opening
-// and closing it talk to a sound server and may block: for workers only.
+// One output stream of the player: appsrc ! volume ! audiopanorama ! the sink. Its source asks
+// the splicer for the next 10 ms whenever it is empty, on the pipeline's streaming thread, and
+// stamps each chunk with its frame, so the sink places it by its time. A sink with a ring
+// buffer of its own (a sound server's or a sound card's) holds a long buffer, which a busy
+// machine does not run dry: a chunk stamped earlier than the last (the splicer went back)
+// overwrites what the sink holds from there on but has not played, so a command is heard at
+// once all the same (rewindable). Other sinks hold a short one. The output lasts while
+// something is to be heard (the OutputKeeper opens and closes it); volume and balance are set
+// on each. Opening and closing it talk to a sound server and may block: for workers only.
 
 #include <atomic>
 #include <chrono>
@@ -28,9 +31,6 @@ public:
     // Called at most once, from any thread, when the output fails (a sound server that went
     // away, a device that disappeared): the reason, as the sink gives it.
     using Failed = std::function<void(const QString& why)>;
-    // Called at most once, from the streaming thread, when it came so late that the sink's
-    // buffer was more than half empty (on a busy machine: a longer buffer would be safer).
-    using Starved = std::function<void()>;
 
     struct Opened {
         std::unique_ptr<Output> output;
@@ -40,7 +40,7 @@ public:
     // device (connects to the sound server), within `limitMs`. A default that finds no sound
     // device, or a description that cannot be built, gives no output and the reason. Blocks.
     static Opened open(const QByteArray& sinkDescription, std::shared_ptr<Splicer> splicer, Failed failed,
-                       Starved starved, qint64 bufferUs, int limitMs);
+                       int limitMs);
     // An output that plays nothing and keeps real time: the audition's clock while there is no
     // sound output. Never fails; does not block.
     static std::unique_ptr<Output> silentClock(std::shared_ptr<Splicer> splicer);
@@ -55,8 +55,8 @@ public:
     void stopFeeding() { m_closing = true; }
     // Nothing audible comes out of it (the silent clock).
     bool silent() const { return m_silent; }
-    // How much the sink's buffer holds (microseconds).
-    qint64 bufferUs() const { return m_bufferUs; }
+    // What the sink holds but has not played can be overwritten (see above).
+    bool rewindable() const { return m_rewindable && !m_paced; }
     // The output frame heard now (the splicer's count); nullopt before it plays.
     std::optional<qint64> heardFrame() const;
     void setVolume(double linear);
@@ -72,12 +72,10 @@ private:
     // Keeps a sink that does not keep time (a file) from running far ahead of real time, so
     // that a recording takes as long as the audition.
     void pace(qint64 outFrame);
-    void watchForStarving();
 
     std::shared_ptr<Splicer> m_splicer;
     Failed m_failed;
-    Starved m_starved;
-    qint64 m_bufferUs = 0;
+    std::atomic<bool> m_rewindable{false};
     Gst::PipelinePtr m_pipeline;
     Gst::ElementPtr m_source;
     Gst::ElementPtr m_volume;
@@ -94,10 +92,8 @@ private:
     std::atomic<qint64> m_base{-1};
     // The moment output frame 0 would have been due, once pacing began (streaming thread only).
     std::optional<std::chrono::steady_clock::time_point> m_paceStart;
-    qint64 m_outFrame = 0;
-    // When the streaming thread last asked for data (streaming thread only).
-    std::optional<std::chrono::steady_clock::time_point> m_lastAsked;
-    bool m_toldStarved = false;
+    // The splicer's frame that the next chunk should hold (streaming thread only).
+    qint64 m_nextFrame = -1;
 };
 
 } // namespace Brindlecue::Splice

@@ -76,6 +76,10 @@ void OutputKeeper::setWanted(bool wanted) {
     }
 }
 
+bool OutputKeeper::rewindable() const {
+    return m_output && !m_output->silent() && m_output->rewindable();
+}
+
 std::optional<qint64> OutputKeeper::heardFrame() const {
     return m_output ? m_output->heardFrame() : std::optional(m_splicer->producedFrames());
 }
@@ -97,17 +101,17 @@ void OutputKeeper::setBalance(double balance) {
 void OutputKeeper::openOutput() {
     m_opening = true;
     const quint64 ticket = ++m_openTicket;
-    const qint64 bufferUs =
-        m_sinceStarved.isValid() && m_sinceStarved.elapsed() < CalmMs ? LongBufferUs : ShortBufferUs;
     m_openJob = m_opener.run(WorkerThreads::Priority::Urgent, [mailbox = m_mailbox, splicer = m_splicer,
-                                                               sink = m_sinkDescription, bufferUs, ticket, this] {
+                                                               sink = m_sinkDescription, ticket, this] {
         // The output's own callbacks reach the keeper through the mailbox, so an output that
         // fails after the keeper went tells nobody.
         auto self = std::make_shared<const Output*>(nullptr);
         Output::Opened opened = Output::open(
             sink, splicer,
-            [mailbox, self, this](const QString& why) { mailbox->post([this, self, why] { failed(*self, why); }); },
-            [mailbox, self, this] { mailbox->post([this, self] { starved(*self); }); }, bufferUs, OpenLimitMs);
+            [mailbox, self, this](const QString& why) {
+                mailbox->post([this, self, why] { failed(*self, why); });
+            },
+            OpenLimitMs);
         *self = opened.output.get();
         auto output = std::make_shared<std::unique_ptr<Output>>(std::move(opened.output));
         mailbox->post(
@@ -174,18 +178,10 @@ void OutputKeeper::failed(const Output* output, const QString& why) {
     }
 }
 
-void OutputKeeper::starved(const Output* output) {
-    if (output == nullptr || output != m_output.get()) {
-        return;
-    }
-    m_sinceStarved.start();
-    if (m_output->bufferUs() < LongBufferUs && m_wanted && !m_opening) {
-        openOutput(); // takes over once open; what the short one held queued is skipped
-    }
-}
-
 void OutputKeeper::closeOutput() {
     retire(std::move(m_output));
+    // Its frames are all heard or gone: nothing is made again, so the files heard are let go of.
+    m_splicer->forgetHistory();
     m_checks.stop();
     m_retry.stop();
 }

@@ -5,9 +5,8 @@
 // player holds no stream on the sound server. Without a sound output (no sound server, one
 // that went away, a device that disappeared) a silent clock drives the splicer in real time,
 // so the audition goes on (intros end, the next begins); opening is tried again every
-// RetryMs, and the output that comes back plays on from where the audition is. An output
-// that runs low (a busy machine kept its thread from the sound server) is replaced at once by
-// one with a longer buffer. Lives on the engine's thread; nothing here waits for a sound server.
+// RetryMs, and the output that comes back plays on from where the audition is. Lives on the
+// engine's thread; nothing here waits for a sound server.
 
 #include <memory>
 #include <optional>
@@ -34,12 +33,6 @@ public:
     // How often opening a sound output is tried again while there is none.
     static constexpr int RetryMs = 1000;
 
-    // The sink's buffer: short, so Next is heard at once; long after the output ran low on a
-    // busy machine, until it has been calm for CalmMs (the next output opened is short again).
-    static constexpr qint64 ShortBufferUs = 40000;
-    static constexpr qint64 LongBufferUs = 120000;
-    static constexpr qint64 CalmMs = 60000;
-
     OutputKeeper(std::shared_ptr<Splicer> splicer, QByteArray sinkDescription, QObject* parent = nullptr);
     ~OutputKeeper() override;
 
@@ -50,6 +43,8 @@ public:
     std::optional<qint64> heardFrame() const;
     // There is no sound output (said with lost(), not yet back()).
     bool missing() const { return m_missing; }
+    // What the output holds but has not played yet can be made again (Output::rewindable).
+    bool rewindable() const;
     void setVolume(double linear);
     void setBalance(double balance);
 
@@ -62,7 +57,6 @@ private:
     void openOutput();
     void opened(quint64 ticket, std::unique_ptr<Output> output, const QString& why);
     void failed(const Output* output, const QString& why);
-    void starved(const Output* output);
     void install(std::unique_ptr<Output> output);
     void closeOutput();
     void withoutOutput(const QString& why);
@@ -89,8 +83,6 @@ private:
     // The watchdog of a playing output: the last frame heard, and since when.
     std::optional<qint64> m_lastHeard;
     QElapsedTimer m_sinceProgress;
-    // Since an output last ran low (invalid: never).
-    QElapsedTimer m_sinceStarved;
 };
 
 } // namespace Brindlecue::Splice

@@ -25,6 +25,11 @@ void retireDecoder(std::unique_ptr<Decoder> decoder) {
     runInBackground([held] { held->reset(); });
 }
 
+// How far past what is heard a command takes effect when the output can be rewound: the time
+// the output needs to take the frames made again (its streaming thread may be waiting for room
+// in the sink for a chunk, and the sound server has to take them before it plays them).
+constexpr qint64 CatchUpLeadFrames = OutputRate * 25 / 1000;
+
 QString timedOut() {
     return QStringLiteral("The file was not ready in time.");
 }
@@ -105,6 +110,7 @@ void SpliceEngine::opened(Role role, quint64 ticket, const Preparation& outcome)
         return;
     }
     m_follower->prepared = outcome.intro;
+    catchUp(); // a follower waited for may end a silence that the output holds queued
     m_splicer->follow(m_follower->request.id, spliced(*m_follower));
 }
 
@@ -162,6 +168,9 @@ void SpliceEngine::start(const IntroRequest& intro) {
         }
     }
     // A follower the splicer has begun already stays what it is (it is heard, and said so).
+    if (decoded == &m_follower) {
+        catchUp();
+    }
     if (decoded == &m_follower && !m_splicer->follow(m_follower->request.id, {})) {
         decoded = nullptr;
     }
@@ -192,6 +201,7 @@ void SpliceEngine::startReady() {
     m_start.reset();
     const quint64 id = held.request.id;
     if (held.request.paused) {
+        catchUp();
         m_splicer->hear(spliced(held), false);
         m_incoming.reset();
         m_heard = std::move(held);
@@ -202,6 +212,7 @@ void SpliceEngine::startReady() {
         return;
     }
     // Heard once the output plays its first frame (hearNews).
+    catchUp();
     m_splicer->hear(spliced(held), true);
     m_incoming = std::move(held);
     m_state = State::Playing;
@@ -211,6 +222,7 @@ bool SpliceEngine::follow(const IntroRequest& intro) {
     const quint64 replaced = m_follower ? m_follower->request.id : 0;
     // Known to the splicer at once: the heard intro fades out at its end even if the follower
     // is still being decoded then. Decided under the splicer's lock: in time, or not at all.
+    catchUp();
     if (!m_splicer->follow(replaced, intro.id != 0 ? spliced(Held{intro, nullptr}) : Splicer::Intro{})) {
         return false;
     }
@@ -231,6 +243,7 @@ bool SpliceEngine::follow(const IntroRequest& intro) {
 void SpliceEngine::followerFailed(Failure failure, const QString& why) {
     // The heard intro plays on past its end; the failure is told when that end is heard.
     m_followerFailure = std::make_pair(failure, why);
+    catchUp();
     m_splicer->follow(m_follower ? m_follower->request.id : 0, {});
 }
 
@@ -239,6 +252,7 @@ void SpliceEngine::setLength(std::optional<double> length) {
         return;
     }
     m_heard.request.length = length;
+    catchUp();
     m_splicer->setMark(markOf(m_heard));
 }
 
@@ -249,6 +263,7 @@ void SpliceEngine::play() {
     if (m_atEnd) {
         seek(0.0);
     }
+    catchUp();
     m_splicer->setPlaying(true);
     m_state = State::Playing;
     m_output->setWanted(true);
@@ -258,6 +273,7 @@ void SpliceEngine::pause() {
     if (m_heard.request.id == 0) {
         return;
     }
+    catchUp();
     m_splicer->setPlaying(false);
     m_state = State::Paused;
     m_output->setWanted(false);
@@ -275,6 +291,7 @@ void SpliceEngine::stop() {
     if (m_heard.request.id == 0) {
         return;
     }
+    catchUp();
     m_splicer->setPlaying(false);
     m_state = State::Stopped;
 }
@@ -287,6 +304,7 @@ void SpliceEngine::release() {
     dropFollowerOpening();
     m_output->setWanted(false);
     m_followerFailure.reset();
+    catchUp();
     m_splicer->clear();
     m_heard = {};
     m_state = State::Stopped;
@@ -304,6 +322,7 @@ void SpliceEngine::seek(double seconds) {
     const qint64 frame = framesFor(to);
     m_atEnd = false;
     m_seekTo = to;
+    catchUp();
     m_seekFromOutFrame = m_splicer->producedFrames();
     if (m_splicer->seek(frame)) {
         m_workers.run(WorkerThreads::Priority::Urgent,
@@ -354,17 +373,34 @@ void SpliceEngine::setRate(double rate) {
         return;
     }
     m_rate = rate;
+    catchUp();
     m_splicer->setStep(rate);
 }
 
 void SpliceEngine::setVolume(double linear) {
     m_volume = std::clamp(linear, 0.0, 1.0);
     m_output->setVolume(m_volume);
+    catchUp(); // made again at the new level
 }
 
 void SpliceEngine::setBalance(double balance) {
     m_balance = std::clamp(balance, -1.0, 1.0);
     m_output->setBalance(m_balance);
+    catchUp();
+}
+
+void SpliceEngine::catchUp() {
+    if (!m_output->rewindable()) {
+        return;
+    }
+    const std::optional<qint64> heard = m_output->heardFrame();
+    if (!heard) {
+        return;
+    }
+    if (const std::optional<qint64> from = m_splicer->rewind(*heard + CatchUpLeadFrames)) {
+        // What the splicer makes again it tells again.
+        std::erase_if(m_news, [from](const Splicer::Event& event) { return event.outFrame >= *from; });
+    }
 }
 
 void SpliceEngine::hearNews() {

@@ -76,6 +76,9 @@ private:
     void followerFailed(Failure failure, const QString& why);
     Splicer::Intro spliced(const Held& held) const;
     std::optional<qint64> markOf(const Held& held) const;
+    // Before a command to the splicer: it takes effect at the frame about to be heard, not
+    // behind all that the output holds queued (the splicer makes that again).
+    void catchUp();
     // The splicer's news, each acted on once the output has played up to it.
     void hearNews();
     void heardEvent(const Splicer::Event& event, qint64 heardFrame);
