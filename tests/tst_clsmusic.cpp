@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/audition/clsmusic.h"
@@ -130,7 +131,7 @@ private slots:
         }
     }
 
-    // With no sound device the default output plays silently; the player says so.
+    // With no sound device the player says so once it is to play, and plays on silently.
     void noSoundDeviceIsNoticed() {
         const QByteArray chosen = qgetenv("BRINDLECUE_AUDIO_SINK");
         qunsetenv("BRINDLECUE_AUDIO_SINK");
@@ -138,8 +139,11 @@ private slots:
         const bool loaded = IntroSignals::load(*player, m_oneSecond);
         qputenv("BRINDLECUE_AUDIO_SINK", chosen);
         QVERIFY(loaded);
-        QVERIFY(player->facts().silentOutput);
+        QSignalSpy lost(player.get(), &clsMusic::soundOutputLost);
         player->Play();
+        QVERIFY(lost.count() > 0 || lost.wait(5000));
+        QVERIFY(!lost.first().first().toString().isEmpty()); // the reason
+        QVERIFY(player->facts().silentOutput);
         QTRY_VERIFY_WITH_TIMEOUT(player->Position() > 0.2, 5000); // still keeps time
     }
 };

@@ -68,6 +68,38 @@ std::pair<int, int> stereoPeaksOf(const QString& rawPath) {
     return {peaks[0], peaks[1]};
 }
 
+// The frequency (from zero crossings of the left channel) of the 100 ms that follow the first
+// `seconds` of sound in a recording of signed 16-bit stereo samples; 0 when there is none.
+double frequencyAfterTheFirstTone(const QString& rawPath, double seconds) {
+    QFile file(rawPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return 0.0;
+    }
+    const QByteArray data = file.readAll();
+    const auto frames = data.size() / 4;
+    auto left = [&](qsizetype frame) {
+        return static_cast<qint16>(static_cast<quint8>(data[frame * 4]) |
+                                   (static_cast<quint8>(data[frame * 4 + 1]) << 8));
+    };
+    qsizetype first = 0;
+    while (first < frames && std::abs(left(first)) < 500) {
+        ++first;
+    }
+    // Past the cut's fade, 100 ms of the next file.
+    const qsizetype from = first + static_cast<qsizetype>((seconds + 0.02) * 44100);
+    const qsizetype to = from + 4410;
+    if (to > frames) {
+        return 0.0;
+    }
+    int crossings = 0;
+    for (qsizetype i = from + 1; i < to; ++i) {
+        if ((left(i - 1) < 0) != (left(i) < 0)) {
+            ++crossings;
+        }
+    }
+    return crossings / 2.0 / 0.1;
+}
+
 } // namespace
 
 class TestEngine : public QObject {
@@ -241,6 +273,52 @@ private slots:
         QVERIFY(heard.waitFor(Kind::Ended, second, Patience));
         QVERIFY(heard.event(Kind::Ended, second).position >= 0.39);
         QVERIFY(heard.event(Kind::Ended, second).position < 1.0); // its own length, not the replaced one's
+    }
+
+    // The follower replaced a few milliseconds before the cut, when the output may hold the
+    // cut already: either the replacement is in time (the new follower is what sounds and is
+    // said to), or the player says it is too late (0) and the old follower is what sounds,
+    // said to, with nothing after it. Never the old one and then the new one.
+    void aFollowerReplacedJustBeforeTheCut_data() {
+        QTest::addColumn<int>("beforeCutMs");
+        QTest::newRow("8 ms before the cut") << 8;
+        QTest::newRow("15 ms before the cut") << 15;
+    }
+    void aFollowerReplacedJustBeforeTheCut() {
+        QFETCH(int, beforeCutMs);
+        const QByteArray chosen = qgetenv("BRINDLECUE_AUDIO_SINK");
+        const QString recording = m_dir.filePath(QStringLiteral("cut %1.raw").arg(beforeCutMs));
+        // A recording that keeps real time, as a sound device does.
+        qputenv("BRINDLECUE_AUDIO_SINK",
+                QByteArrayLiteral("audioconvert ! audio/x-raw,format=S16LE,channels=2 ! filesink sync=true "
+                                  "location=\"") +
+                    QFile::encodeName(recording) + QByteArrayLiteral("\""));
+        auto player = newPlayer();
+        qputenv("BRINDLECUE_AUDIO_SINK", chosen);
+        IntroSignals heard(*player);
+        constexpr double Length = 0.6;
+        const quint64 first = player->startIntro(m_two, Length);
+        QVERIFY(heard.waitFor(Kind::Started, first, Patience));
+        const quint64 old = player->followWith(m_three, 0.5);
+        QVERIFY(old != 0);
+        QVERIFY(
+            QTest::qWaitFor([&] { return player->Position() >= Length - beforeCutMs / 1000.0; }, Patience));
+        const quint64 replacement = player->followWith(m_one, 0.5);
+        const quint64 sounds = replacement != 0 ? replacement : old;
+        const quint64 other = replacement != 0 ? old : quint64(0);
+        QVERIFY(heard.waitFor(Kind::Started, sounds, Patience));
+        QVERIFY(heard.waitFor(Kind::Ended, sounds, Patience)); // and nothing after it
+        QVERIFY(!heard.has(Kind::Started, other));
+        QCOMPARE(player->heardFile(), replacement != 0 ? m_one : m_three);
+        player.reset();
+        // The output comes down (and its file is written out) on a thread of its own.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo(recording).size() >= static_cast<qint64>((Length + 0.3) * 44100 * 4), Patience);
+        // What the recording holds right after the cut is the file said to sound.
+        const double frequency = frequencyAfterTheFirstTone(recording, Length);
+        const double expected = replacement != 0 ? 660.0 : 550.0;
+        QVERIFY2(std::abs(frequency - expected) < 40.0,
+                 qPrintable(QStringLiteral("%1 Hz heard, %2 Hz said").arg(frequency).arg(expected)));
     }
 
     void aFollowerThatFailsEndsTheHeardIntro() {

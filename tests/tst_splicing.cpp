@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include <QTest>
@@ -196,7 +197,7 @@ private slots:
         Splicer splicer;
         const qint64 length = framesFor(seconds);
         splicer.hear(intro(1, markedSound(OutputRate * 3, 1.0F), startA, startA + length), true);
-        splicer.follow(intro(2, markedSound(OutputRate * 3, -1.0F), startB, startB + length));
+        splicer.follow(0, intro(2, markedSound(OutputRate * 3, -1.0F), startB, startB + length));
         const std::vector<float> out = play(splicer, length + OutputRate / 2);
         for (qint64 i = 0; i < length; ++i) {
             QCOMPARE(out[i], marked(startA + i, 1.0F));
@@ -224,7 +225,7 @@ private slots:
         Splicer splicer;
         const qint64 length = OutputRate / 2;
         splicer.hear(intro(1, steadySound(OutputRate, 0.5F), 0, length, fade), true);
-        splicer.follow(intro(2, steadySound(OutputRate, 0.5F), 0, length, fade));
+        splicer.follow(0, intro(2, steadySound(OutputRate, 0.5F), 0, length, fade));
         const std::vector<float> out = play(splicer, length + OutputRate / 4);
         // The first intro fades in from silence, both fade at the cut, none elsewhere.
         for (qint64 i = 0; i < fade; ++i) {
@@ -286,14 +287,14 @@ private slots:
         Splicer splicer;
         const qint64 mark = OutputRate / 4;
         splicer.hear(intro(1, markedSound(OutputRate, 1.0F), 0, mark), true);
-        splicer.follow(intro(2, nullptr, 0, std::nullopt));
+        splicer.follow(0, intro(2, nullptr, 0, std::nullopt));
         std::vector<float> out = play(splicer, mark + OutputRate / 10);
         for (qint64 i = mark; i < static_cast<qint64>(out.size()); ++i) {
             QCOMPARE(out[i], 0.0F);
         }
         QVERIFY(!eventAt(splicer.takeEvents(), Kind::Ended, 1)); // it waits for its follower
         const qint64 readyAt = splicer.producedFrames();
-        splicer.follow(intro(2, markedSound(OutputRate, -1.0F), 0, OutputRate / 4));
+        splicer.follow(2, intro(2, markedSound(OutputRate, -1.0F), 0, OutputRate / 4));
         out = play(splicer, OutputRate / 10);
         QCOMPARE(out[0], marked(0, -1.0F));
         QCOMPARE(eventAt(splicer.takeEvents(), Kind::Began, 2), readyAt);
@@ -364,6 +365,102 @@ private slots:
         QFETCH(bool, tooShort);
         QFETCH(QString, note);
         QCOMPARE(noteFor(silence, gain, tooShort), note);
+    }
+
+    // What was made ahead but not played yet is made again after a rewind as if the command had
+    // come at the rewind's frame: the output, its events and its log are those of a splicer that
+    // got the command there, to the sample, also when a later command makes it again. A follower replaced
+    // after the splicer made its cut ahead is replaced, since the cut had not been heard.
+    void aCommandAfterARewindActsAsIfGivenThere_data() {
+        QTest::addColumn<int>("command");
+        QTest::newRow("a jump") << 0;
+        QTest::newRow("a pause") << 1;
+        QTest::newRow("a seek") << 2;
+        QTest::newRow("a follower replaced behind a cut made ahead") << 3;
+        QTest::newRow("a stop") << 4;
+    }
+    void aCommandAfterARewindActsAsIfGivenThere() {
+        QFETCH(int, command);
+        const qint64 fade = framesFor(0.005);
+        const qint64 at = OutputRate / 2;
+        const qint64 mark = at + OutputRate / 20; // made ahead, not heard at the rewind
+        const auto a = markedSound(OutputRate * 2, 1.0F);
+        const auto b = markedSound(OutputRate * 2, -1.0F);
+        const auto c = steadySound(OutputRate * 2, 0.25F);
+        const auto give = [&](Splicer& splicer) {
+            switch (command) {
+            case 0:
+                splicer.hear(intro(3, c, 0, OutputRate, fade), true);
+                break;
+            case 1:
+                splicer.setPlaying(false);
+                break;
+            case 2:
+                splicer.seek(OutputRate);
+                break;
+            case 3:
+                QVERIFY(splicer.follow(2, intro(3, c, 0, OutputRate, fade)));
+                break;
+            default:
+                splicer.clear();
+                break;
+            }
+        };
+        const auto begin = [&](Splicer& splicer) {
+            splicer.hear(intro(1, a, 0, mark, fade), true);
+            splicer.follow(0, intro(2, b, 0, OutputRate, fade));
+        };
+
+        Splicer given;
+        begin(given);
+        play(given, at);
+        give(given);
+        const std::vector<float> expected = play(given, OutputRate / 2);
+
+        Splicer rewound;
+        begin(rewound);
+        play(rewound, at + OutputRate / 5); // an output's long buffer, made ahead
+        QCOMPARE(rewound.rewind(at), std::optional<qint64>(at));
+        give(rewound);
+        // A second command at the same frame: the first is given again after the rewind.
+        play(rewound, OutputRate / 5);
+        QCOMPARE(rewound.rewind(at), std::optional<qint64>(at));
+        rewound.setStep(1.0);
+        const std::vector<float> out = play(rewound, OutputRate / 2);
+
+        QCOMPARE(out, expected);
+        QCOMPARE(rewound.takeEvents().size(), given.takeEvents().size());
+        for (qint64 frame = at; frame < at + OutputRate / 2; frame += OutputRate / 50) {
+            const auto one = rewound.stretchAt(frame);
+            const auto other = given.stretchAt(frame);
+            QVERIFY(one && other);
+            QCOMPARE(one->id, other->id);
+            QCOMPARE(one->filePos + static_cast<double>(frame - one->outFrame),
+                     other->filePos + static_cast<double>(frame - other->outFrame));
+        }
+    }
+
+    // A rewind goes no further back than what it kept (the earliest it kept, when asked for
+    // more), and not at all once the history is let go
+    // of (the output closed); then the splicer lets go of the sounds it kept for it.
+    void aRewindGoesBackOnlyAsFarAsItKept() {
+        Splicer splicer;
+        auto a = markedSound(OutputRate * 3, 1.0F);
+        const std::weak_ptr<Sound> held = a;
+        splicer.hear(intro(1, std::move(a), 0, OutputRate / 4), true);
+        play(splicer, OutputRate * 2);
+        const qint64 made = splicer.producedFrames();
+        const auto earliest = splicer.rewind(0);
+        QVERIFY(earliest && *earliest >= made - Splicer::RewindSpan && *earliest < made);
+        play(splicer, made - *earliest);
+        const auto back = splicer.rewind(made - Splicer::RewindSpan / 2);
+        QVERIFY(back && *back >= made - Splicer::RewindSpan / 2 && *back < made);
+        splicer.clear();
+        play(splicer, OutputRate / 10);
+        QVERIFY(!held.expired()); // the snapshots still hold the intro that was cleared
+        splicer.forgetHistory();
+        QVERIFY(held.expired());
+        QCOMPARE(splicer.rewind(splicer.producedFrames() - 1), std::nullopt);
     }
 };
 

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "core/commandqueue.h"
+#include "core/messenger.h"
 #include "support/auditionlog.h"
 #include "support/hotkeypress.h"
 #include "support/introsignals.h"
@@ -279,11 +280,12 @@ private slots:
         QVERIFY(waitFor([&] { return shown.match(f.window().StatusLine->toolTip()).hasMatch(); }, 3000));
     }
 
-    void withoutASoundDeviceItPlaysOnAndSaysSoOnce() {
+    // No box: the status line says why nothing is heard for as long as that lasts.
+    void withoutASoundDeviceItPlaysOnAndSaysSo() {
         ProgramFixture f;
         f.storeSession(tones(3), {}, inOrder(QStringLiteral("10")));
-        // The output is one for the whole session, made with the player at start-up: the
-        // desktop's default, which has no device here.
+        // The output is chosen when the player is made at start-up: the desktop's default,
+        // which has no device here.
         QVERIFY(f.build());
         qunsetenv("BRINDLECUE_AUDIO_SINK");
         const auto silentAgain = qScopeGuard([] { useSilentRealTimeOutput(); });
@@ -295,8 +297,11 @@ private slots:
         give(f, log, QStringLiteral("start"));
         give(f, log, QStringLiteral("next"));
         QVERIFY(waitFor([&] { return f.player().Position() > 0.2; }, 5000));
-        QCOMPARE(f.prompts.texts(),
-                 QStringList{QStringLiteral("No audio output was found: the files play without sound.")});
+        QCOMPARE(f.prompts.texts(), QStringList{});
+        QVERIFY(waitFor([&] { return f.core().messenger().statusText().startsWith(u"No sound output: "); },
+                        3000));
+        QVERIFY2(f.core().messenger().statusText().contains(u"b.mp3"),
+                 qPrintable(f.core().messenger().statusText()));
         QCOMPARE(log.sequence(), QStringLiteral("a b"));
     }
 

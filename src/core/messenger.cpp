@@ -81,6 +81,13 @@ void Messenger::problem(const QString& kind, const QString& text) {
     tell(text, Prompts::Icon::Warning);
 }
 
+void Messenger::note(const QString& text) {
+    if (m_remote && m_notifier != nullptr) {
+        m_notifier->notify(applicationTitle(QLatin1String(ProductName)), text);
+    }
+    status(text);
+}
+
 void Messenger::status(const QString& text) {
     if (m_status == text) {
         return;

@@ -42,6 +42,9 @@ public:
 
     // The status line: news that needs no answer.
     void status(const QString& text);
+    // Why a command did nothing, briefly: the status line, and a notification too when the
+    // command came from a remote control (the user looks at another program then).
+    void note(const QString& text);
     const QString& statusText() const { return m_status; }
     bool isBoxOpen() const { return m_open; }
 

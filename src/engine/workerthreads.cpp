@@ -15,6 +15,7 @@ public:
     bool running = false;
     bool finished = false;
     bool abandoned = false;
+    bool dropped = false;
 };
 
 struct WorkerThreads::Shared {
@@ -67,6 +68,12 @@ void WorkerThreads::work(const std::shared_ptr<Shared>& shared) {
         auto& queue = !shared->urgent.empty() ? shared->urgent : shared->ahead;
         auto [ticket, job] = std::move(queue.front());
         queue.pop_front();
+        if (ticket->dropped) {
+            lock.unlock();
+            job = nullptr; // what it holds goes now, outside the lock
+            lock.lock();
+            continue;
+        }
         ticket->running = true;
         lock.unlock();
         job();
@@ -88,6 +95,20 @@ WorkerThreads::TicketPtr WorkerThreads::run(Priority priority, Job job) {
     (priority == Priority::Urgent ? m_shared->urgent : m_shared->ahead).emplace_back(ticket, std::move(job));
     m_shared->wake.notify_one();
     return ticket;
+}
+
+void WorkerThreads::drop(const TicketPtr& ticket) {
+    if (!ticket) {
+        return;
+    }
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        if (!ticket->running) {
+            ticket->dropped = true;
+            return;
+        }
+    }
+    abandon(ticket);
 }
 
 void WorkerThreads::abandon(const TicketPtr& ticket) {

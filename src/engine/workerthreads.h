@@ -28,6 +28,8 @@ public:
     TicketPtr run(Priority priority, Job job);
     // Whoever waits for `ticket` no longer does: if it is running, a new thread takes its place.
     void abandon(const TicketPtr& ticket);
+    // Nobody wants `ticket`'s job any more: not begun, it never runs; running, it is abandoned.
+    void drop(const TicketPtr& ticket);
 
 private:
     struct Shared;

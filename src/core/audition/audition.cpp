@@ -16,6 +16,7 @@
 #include "core/messenger.h"
 #include "core/reportingoperation.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -85,6 +86,16 @@ void Audition::setPlayer(clsMusic* player) {
             });
     connect(player, &clsMusic::introEnded, this,
             [this](quint64 id) { m_services.commands.runInternal([this, id] { introEnded(id); }); });
+    // Said on the status line (it stays there while the audition goes on silently).
+    connect(player, &clsMusic::soundOutputLost, this, [this](const QString& why) {
+        m_noOutput = QStringLiteral("No sound output: %1.").arg(why);
+        m_services.messenger.status(m_noOutput);
+        showStatus();
+    });
+    connect(player, &clsMusic::soundOutputBack, this, [this] {
+        m_noOutput.clear();
+        showStatus();
+    });
 }
 
 clsMusic& Audition::requirePlayer() {
@@ -211,14 +222,19 @@ bool Audition::isListed(const QString& path) const {
                        [&path](const QString& folder) { return path.startsWith(folder); });
 }
 
-Audition::Target Audition::pressTarget(const QString& tooSoon) {
-    if (m_deleting || m_opening.id != 0) {
-        return {}; // a move is under way, or the next intro is still opening: not meant for it
+Audition::Target Audition::pressTarget(const QString& tooSoonText) {
+    if (m_deleting) {
+        return {}; // a move is under way
+    }
+    if (m_opening.id != 0) {
+        tooSoon(tooSoonText); // the next intro is still opening: not meant for it
+        return {};
     }
     const QString heard = heardIntro() != 0 ? heardPath() : QString();
     if (!heard.isEmpty() && m_state == State::Playing) {
-        if (m_heardSince.isValid() && m_heardSince.elapsed() < DeleteGuardMs) {
-            m_services.messenger.status(tooSoon);
+        // Timed from when the intro became audible, not from when this thread learnt of it.
+        if (m_heardAtMs != 0 && QDeadlineTimer::current().deadline() - m_heardAtMs < DeleteGuardMs) {
+            tooSoon(tooSoonText);
             return {};
         }
         return {heard, true};
@@ -235,6 +251,14 @@ Audition::Target Audition::pressTarget(const QString& tooSoon) {
         return {heard, true};
     }
     return {};
+}
+
+void Audition::tooSoon(const QString& text) {
+    // Stays on the status line with the intro (the line is rewritten four times a second), and
+    // comes as a notification after a hot key.
+    m_heardNote = text;
+    m_services.messenger.note(text);
+    showStatus();
 }
 
 bool Audition::letGo(const Target& target, bool releaseFile) {
@@ -421,7 +445,7 @@ void Audition::introStarted(quint64 id, const QString& path, const MediaFacts& f
 }
 
 void Audition::heardBegan(const QString& path, const MediaFacts& facts, const QString& note) {
-    m_heardSince.restart();
+    m_heardAtMs = facts.heardAtMs != 0 ? facts.heardAtMs : QDeadlineTimer::current().deadline();
     m_heardRecord = path;
     m_heardLeft = false;
     m_heardCounted = false;
@@ -434,10 +458,6 @@ void Audition::heardBegan(const QString& path, const MediaFacts& facts, const QS
     GoToItem(path);
     showStatus();
     emit heardChanged();
-    if (facts.silentOutput && !std::exchange(m_toldSilentOutput, true)) {
-        m_services.messenger.tell(QStringLiteral("No audio output was found: the files play without sound."),
-                                  Prompts::Icon::Information);
-    }
     queueFollower();
 }
 
@@ -447,9 +467,9 @@ void Audition::introFailed(quint64 id, const QString& path, MediaEngine::Failure
         return;
     }
     if (id != 0 && id == m_following.id) {
-        // Its turn came and it could not play: the heard intro ends, and the next run tries it
-        // again and says why.
-        m_following = {};
+        // Its turn came and it could not play: it is passed over (its turn is spent, so a file
+        // that never opens is not waited for twice), said with the next intro.
+        followerFailed(std::exchange(m_following, {}), failure);
         return;
     }
     if (id == 0 || id != m_opening.id) {
@@ -475,6 +495,27 @@ void Audition::introFailed(quint64 id, const QString& path, MediaEngine::Failure
     }
     m_services.messenger.status(m_carriedNote);
     moveOnAfterFailure(opening);
+}
+
+void Audition::followerFailed(const Following& failed, MediaEngine::Failure failure) {
+    const QString name = QFileInfo(failed.pick.path).fileName();
+    if (failure == MediaEngine::Failure::Missing) {
+        ReportingOperation op = operation(m_services.report, "PlayTheFile");
+        op.step(188, [&] {
+            m_carriedNote =
+                dropFromPlayList({0, failed.pick, failed.length, RunReason::IntroEnded, false, false})
+                    ? QStringLiteral("\u201c%1\u201d cannot be found: it was taken off the play list.")
+                          .arg(name)
+                    : QStringLiteral("\u201c%1\u201d cannot be found (is its drive there?).").arg(name);
+        });
+    } else {
+        m_carriedNote = QStringLiteral("Could not play \u201c%1\u201d.").arg(name);
+        // Its place is where the audition stands now: the next run goes on after it.
+        if (m_services.lists.playList().positionOf(failed.pick.entry) >= 1) {
+            m_sequencer.commit(failed.pick);
+        }
+    }
+    m_services.messenger.status(m_carriedNote);
 }
 
 bool Audition::dropFromPlayList(const Opening& failed) {
@@ -553,12 +594,16 @@ void Audition::queueFollower() {
         m_following.length == length) {
         return;
     }
-    m_following = {m_player->followWith(pick->path, length), *pick, length};
+    if (const quint64 id = m_player->followWith(pick->path, length); id != 0) {
+        m_following = {id, *pick, length};
+    }
+    // Else too late: the follower named before is on its way to the ear and stays the one
+    // that follows (its introStarted makes it the heard one).
 }
 
 void Audition::dropFollower() {
-    if (m_following.id != 0 && m_player != nullptr) {
-        m_player->clearFollower();
+    if (m_following.id != 0 && m_player != nullptr && !m_player->clearFollower()) {
+        return; // too late: it sounds next, and is taken as heard when it does
     }
     m_following = {};
 }
@@ -589,6 +634,10 @@ void Audition::showStatus() {
         return;
     }
     const double left = std::max(0.0, introMark() - m_player->Position());
+    QString note = m_heardNote;
+    if (!m_noOutput.isEmpty()) {
+        note = note.isEmpty() ? m_noOutput : m_noOutput + QLatin1Char(' ') + note;
+    }
     const EntryListModel& list = m_services.lists.playList();
     const IntroStatus::Shown shown = m_state == State::Playing  ? IntroStatus::Shown::Playing
                                      : m_state == State::Paused ? IntroStatus::Shown::Paused
@@ -603,7 +652,7 @@ void Audition::showStatus() {
         }
     }
     m_services.messenger.status(IntroStatus::text(name, list.selectedPosition(), list.count(),
-                                                  static_cast<int>(std::ceil(left)), m_heardNote, shown,
+                                                  static_cast<int>(std::ceil(left)), note, shown,
                                                   m_heardFacts.note));
 }
 

@@ -14,7 +14,6 @@
 #include "core/lists/playlist.h"
 #include "core/trash.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -150,6 +149,9 @@ private:
     void introFailed(quint64 id, const QString& path, MediaEngine::Failure failure, const QString& why);
     void introEnded(quint64 id);
     void heardBegan(const QString& path, const MediaFacts& facts, const QString& note);
+    // A Delete or Keep press that came before the heard intro had sounded for the guard's time.
+    void tooSoon(const QString& text);
+    void followerFailed(const Following& failed, MediaEngine::Failure failure);
     void queueFollower();
     void dropFollower();
     void moveOnAfterFailure(const Opening& failed);
@@ -177,9 +179,11 @@ private:
     QString m_heardNote;
     // A problem with a file passed over, shown with the next intro.
     QString m_carriedNote;
-    QElapsedTimer m_heardSince;
+    // When the heard intro became audible (QDeadlineTimer::current().deadline()).
+    qint64 m_heardAtMs = 0;
     int m_failuresInARow = 0;
-    bool m_toldSilentOutput = false;
+    // Why there is no sound output now ("No sound output: ..."); empty while there is one.
+    QString m_noOutput;
     // A file is being moved to the trash.
     bool m_deleting = false;
     // The heard intro has been counted (heard or not) already, and whether as heard.

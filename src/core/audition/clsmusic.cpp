@@ -43,6 +43,8 @@ clsMusic::clsMusic(std::unique_ptr<MediaEngine> engine, QObject* parent)
                 }
             });
     connect(m_engine.get(), &MediaEngine::introEnded, this, &clsMusic::introEnded);
+    connect(m_engine.get(), &MediaEngine::soundOutputLost, this, &clsMusic::soundOutputLost);
+    connect(m_engine.get(), &MediaEngine::soundOutputBack, this, &clsMusic::soundOutputBack);
 }
 
 clsMusic::~clsMusic() = default;
@@ -73,12 +75,15 @@ quint64 clsMusic::startIntro(const QString& path, std::optional<double> length) 
 quint64 clsMusic::followWith(const QString& path, std::optional<double> length) {
     const quint64 id = nextId();
     m_paths.insert(id, path);
-    m_engine->follow({id, path, length, false});
+    if (!m_engine->follow({id, path, length, false})) {
+        m_paths.remove(id);
+        return 0;
+    }
     return id;
 }
 
-void clsMusic::clearFollower() {
-    m_engine->follow({});
+bool clsMusic::clearFollower() {
+    return m_engine->follow({});
 }
 
 void clsMusic::setIntroLength(std::optional<double> length) {

@@ -71,10 +71,12 @@ public:
     // Intros. startIntro opens `path` and plays `length` seconds of it from its start point
     // (nullopt: to the file's end); what sounds now goes on until it starts. Returns its id.
     quint64 startIntro(const QString& path, std::optional<double> length);
-    // The intro to follow the heard one at its end without a gap; returns its id. clearFollower()
-    // takes it back.
+    // The intro to follow the heard one at its end without a gap; returns its id, or 0 when it
+    // is too late to replace the follower named before (it is on its way to the ear: it is the
+    // one that sounds next, introStarted comes for it). clearFollower() takes the follower
+    // back; false when it is too late for that.
     quint64 followWith(const QString& path, std::optional<double> length);
-    void clearFollower();
+    bool clearFollower();
     // Changes the length of the intro heard now.
     void setIntroLength(std::optional<double> length);
     // How intros opened from now on are cut (start point, fades, level matching).
@@ -97,6 +99,10 @@ signals:
                      const QString& why);
     // The intro `id` reached its end and none followed; the file plays on until the next start.
     void introEnded(quint64 id);
+    // No sound is heard: there is no sound output (`why`); playing goes on silently, in real
+    // time, until soundOutputBack.
+    void soundOutputLost(const QString& why);
+    void soundOutputBack();
 
 private:
     quint64 nextId() { return ++m_lastId; }

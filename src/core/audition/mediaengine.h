@@ -16,6 +16,10 @@
 //   level); balance -1 (left only) .. 0 .. 1 (right only); rate a multiple of normal speed.
 //   Volume, balance and rate belong to the output and carry over from file to file.
 // - "Stopped" keeps the position and the file: play() after stop() goes on from there.
+// - The sound output is held only while something is to be heard: stopped or paused, the
+//   engine lets go of it once the last sound has been heard. Without a sound output (none
+//   found, a sound server that went away) it plays on silently, in real time, says so with
+//   soundOutputLost (once) and soundOutputBack, and tries again meanwhile.
 // - An intro ends at its start point plus its length, or at the end of its file when the file
 //   is shorter (never before its first 0.1 s have sounded). At its end the follower, if one is
 //   set, sounds at once (introStarted for it); otherwise introEnded is sent and the file goes
@@ -48,8 +52,11 @@ struct MediaFacts {
     bool hasVideo = false;
     int videoWidth = 0;
     int videoHeight = 0;
-    // The output plays nothing audible (no sound device was found).
+    // The output plays nothing audible (there is no sound output now).
     bool silentOutput = false;
+    // When its first frame was heard, in milliseconds of the monotonic clock
+    // (QDeadlineTimer::current().deadline()); 0 when not known.
+    qint64 heardAtMs = 0;
     // What the engine did to the intro, for the status line ("starts after 1.2 s of silence");
     // empty when nothing.
     QString note;
@@ -77,7 +84,9 @@ public:
     // The intro to sound, without a gap, when the heard one reaches its end; replaces an earlier
     // follower; an id of 0 clears it. The engine may open it ahead. A follower that cannot be
     // played when its turn comes gives introFailed for it, then introEnded for the heard one.
-    virtual void follow(const IntroRequest& intro) = 0;
+    // False when it is too late to replace the earlier follower: its first frames are already
+    // on their way to the ear, nothing changes, and introStarted for it follows.
+    virtual bool follow(const IntroRequest& intro) = 0;
     // Changes how long the heard intro lasts (nullopt: to the end of the file).
     virtual void setLength(std::optional<double> length) = 0;
 
@@ -121,6 +130,10 @@ signals:
     void introStarted(quint64 id, const Brindlecue::MediaFacts& facts);
     void introFailed(quint64 id, Brindlecue::MediaEngine::Failure failure, const QString& why);
     void introEnded(quint64 id);
+    // No sound is heard: there is no sound output (`why` says what happened); the audition
+    // goes on silently. Said once, until soundOutputBack.
+    void soundOutputLost(const QString& why);
+    void soundOutputBack();
 };
 
 } // namespace Brindlecue

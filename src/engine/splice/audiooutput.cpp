@@ -12,7 +12,7 @@ QByteArray AudioOutput::chosen() {
     return qgetenv(EnvironmentVariable);
 }
 
-Gst::ElementPtr AudioOutput::make(const QByteArray& description) {
+Gst::ElementPtr AudioOutput::make(const QByteArray& description, QString& why) {
     if (description.trimmed().isEmpty()) {
         return Gst::adoptElement(gst_element_factory_make("autoaudiosink", nullptr));
     }
@@ -22,6 +22,8 @@ Gst::ElementPtr AudioOutput::make(const QByteArray& description) {
     const Gst::ErrorPtr error(rawError);
     if (error) {
         qCWarning(lcOutput) << EnvironmentVariable << "cannot be used:" << error->message;
+        why = QStringLiteral("%1 cannot be used (%2)")
+                  .arg(QLatin1String(EnvironmentVariable), QString::fromUtf8(error->message));
         return nullptr;
     }
     return sink;

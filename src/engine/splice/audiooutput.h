@@ -4,6 +4,7 @@
 // e.g. "fakesink sync=true", or a WAV file sink for recording).
 
 #include <QByteArray>
+#include <QString>
 
 #include "engine/gstreamer/gstpointers.h"
 
@@ -15,9 +16,9 @@ public:
 
     // The pipeline description chosen now (empty: the desktop's default).
     static QByteArray chosen();
-    // Makes a sink element for `description`; null when it cannot be built.
-    static Gst::ElementPtr make(const QByteArray& description);
-    // After preroll: the default sink found no sound device and plays silently.
+    // Makes a sink element for `description`; null (and why) when it cannot be built.
+    static Gst::ElementPtr make(const QByteArray& description, QString& why);
+    // Once opened (READY): the default sink found no sound device and would play silently.
     static bool isSilentFallback(GstElement* sink);
 };
 

@@ -31,7 +31,16 @@ GstClockTime nanosecondsFor(qint64 frame) {
 
 } // namespace
 
-Decoder::~Decoder() = default;
+Decoder::~Decoder() {
+    // Nothing waits in the blocks' take() any more, and the pipeline comes down before any of
+    // the elements its streaming threads use (a late pad-added reads m_convert) is let go of.
+    if (m_blocks) {
+        m_blocks->close();
+    }
+    if (m_pipeline) {
+        gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+    }
+}
 
 Decoder::Opened Decoder::open(const QString& path, QDeadlineTimer deadline) {
     using Failure = MediaEngine::Failure;
@@ -185,9 +194,14 @@ bool Decoder::run() {
 }
 
 bool Decoder::seek(qint64 frame, QDeadlineTimer deadline) {
-    if (!gst_element_seek_simple(m_pipeline.get(), GST_FORMAT_TIME,
-                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                 static_cast<gint64>(nanosecondsFor(frame)))) {
+    GstEvent* event = gst_event_new_seek(
+        1.0, GST_FORMAT_TIME, static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+        GST_SEEK_TYPE_SET, static_cast<gint64>(nanosecondsFor(frame)), GST_SEEK_TYPE_NONE, 0);
+    if (m_blocks) {
+        // The flush this seek makes carries its number: blocks before that flush are stale.
+        m_blocks->moving(gst_event_get_seqnum(event));
+    }
+    if (!gst_element_send_event(m_pipeline.get(), event)) {
         return false;
     }
     while (!deadline.hasExpired()) {
@@ -200,34 +214,65 @@ bool Decoder::seek(qint64 frame, QDeadlineTimer deadline) {
     return false;
 }
 
-Decoder::Read Decoder::read(qint64 waitNs, Block& block) {
-    GstAppSink* sink = GST_APP_SINK(m_sink.get());
-    GstSample* raw =
-        gst_app_sink_try_pull_sample(sink, static_cast<GstClockTime>(std::max<qint64>(0, waitNs)));
+void Decoder::attach(std::shared_ptr<DecodedBlocks> blocks) {
+    m_blocks = std::move(blocks);
+    // Each callback holds the blocks for as long as the element may call it.
+    auto held = [](const std::shared_ptr<DecodedBlocks>& blocks) {
+        return static_cast<gpointer>(new std::shared_ptr<DecodedBlocks>(blocks));
+    };
+    auto release = [](gpointer data) { delete static_cast<std::shared_ptr<DecodedBlocks>*>(data); };
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = &Decoder::newSample;
+    callbacks.eos = &Decoder::endOfStream;
+    gst_app_sink_set_callbacks(GST_APP_SINK(m_sink.get()), &callbacks, held(m_blocks), release);
+    const Gst::PadPtr input(gst_element_get_static_pad(m_sink.get(), "sink"));
+    gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_FLUSH, &Decoder::flushProbe, held(m_blocks),
+                      release);
+    // Errors now end the blocks; what else the pipeline says is of no use any more.
+    gst_bus_set_sync_handler(m_bus.get(), &Decoder::busMessage, held(m_blocks), release);
+}
+
+GstFlowReturn Decoder::newSample(GstAppSink* sink, gpointer blocks) {
+    GstSample* raw = gst_app_sink_try_pull_sample(sink, 0);
     if (raw == nullptr) {
-        if (gst_app_sink_is_eos(sink) || failed()) {
-            return Read::Ended;
-        }
-        return Read::NotYet;
+        return GST_FLOW_OK;
     }
     const std::unique_ptr<GstSample, void (*)(GstSample*)> sample(raw,
                                                                   [](GstSample* s) { gst_sample_unref(s); });
     GstBuffer* buffer = gst_sample_get_buffer(raw);
-    if (buffer == nullptr) {
-        return Read::NotYet;
-    }
     GstMapInfo map;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        return Read::NotYet;
+    if (buffer == nullptr || !gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        return GST_FLOW_OK;
     }
-    block.samples.resize(map.size / sizeof(float));
-    std::memcpy(block.samples.data(), map.data, block.samples.size() * sizeof(float));
+    std::vector<float> samples(map.size / sizeof(float));
+    std::memcpy(samples.data(), map.data, samples.size() * sizeof(float));
     gst_buffer_unmap(buffer, &map);
     const GstClockTime pts = GST_BUFFER_PTS(buffer);
-    block.frame = GST_CLOCK_TIME_IS_VALID(pts)
-                      ? static_cast<qint64>(gst_util_uint64_scale_int_round(pts, OutputRate, GST_SECOND))
-                      : -1;
-    return Read::Block;
+    const qint64 frame =
+        GST_CLOCK_TIME_IS_VALID(pts)
+            ? static_cast<qint64>(gst_util_uint64_scale_int_round(pts, OutputRate, GST_SECOND))
+            : -1;
+    (*static_cast<std::shared_ptr<DecodedBlocks>*>(blocks))->take(frame, std::move(samples));
+    return GST_FLOW_OK;
+}
+
+void Decoder::endOfStream(GstAppSink*, gpointer blocks) {
+    (*static_cast<std::shared_ptr<DecodedBlocks>*>(blocks))->ended();
+}
+
+GstPadProbeReturn Decoder::flushProbe(GstPad*, GstPadProbeInfo* info, gpointer blocks) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (event != nullptr && GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
+        (*static_cast<std::shared_ptr<DecodedBlocks>*>(blocks))->flushed(gst_event_get_seqnum(event));
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+GstBusSyncReply Decoder::busMessage(GstBus*, GstMessage* message, gpointer blocks) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        (*static_cast<std::shared_ptr<DecodedBlocks>*>(blocks))->ended();
+    }
+    return GST_BUS_DROP;
 }
 
 } // namespace Brindlecue::Splice

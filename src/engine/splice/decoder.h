@@ -1,17 +1,21 @@
 #pragma once
 // One file's decoding pipeline: uridecodebin ! audioconvert ! audioresample ! stereo float at
-// OutputRate ! appsink (not synchronised: it decodes as fast as it is read). Opening (testing
-// the path, prerolling, learning the length) blocks within a deadline: for workers only.
-// Reading takes decoded blocks in the file's order with their frame position.
+// OutputRate ! appsink (not synchronised). Opening (testing the path, prerolling, learning
+// the length) blocks within a deadline: for workers only. Once running, the pipeline's own
+// streaming thread hands each decoded block to the DecodedBlocks attached, which holds it
+// back when it has enough: nobody else ever waits on the decoder.
 
 #include <atomic>
 #include <memory>
 #include <vector>
 
+#include <gst/app/gstappsink.h>
+
 #include <QDeadlineTimer>
 #include <QString>
 
 #include "core/audition/mediaengine.h"
+#include "decodedblocks.h"
 #include "engine/gstreamer/gstpointers.h"
 
 namespace Brindlecue::Splice {
@@ -35,26 +39,23 @@ public:
     int videoWidth() const { return std::max(0, m_videoWidth.load()); }
     int videoHeight() const { return m_videoHeight.load(); }
 
+    // Where decoded blocks go from now on (once, before run). The end of the file and an
+    // error (a truncated file ends where its readable part ends) end the blocks.
+    void attach(std::shared_ptr<DecodedBlocks> blocks);
     // Starts decoding (after open, and after seek).
     bool run();
     // An accurate flushing seek to `frame`; blocks until the pipeline has moved.
     bool seek(qint64 frame, QDeadlineTimer deadline);
-
-    struct Block {
-        // The frame of the file where the block begins; -1 when the decoder gave no time.
-        qint64 frame = -1;
-        std::vector<float> samples;
-    };
-    enum class Read { Block, NotYet, Ended };
-    // The next decoded block, waiting up to `waitNs` for it (0: not at all). Ended at the
-    // file's end and after an error (a truncated file ends where its readable part ends).
-    Read read(qint64 waitNs, Block& block);
 
 private:
     Decoder() = default;
     bool build(const QString& path);
     static void padAdded(GstElement* source, GstPad* pad, gpointer self);
     static void noMorePads(GstElement* source, gpointer self);
+    static GstFlowReturn newSample(GstAppSink* sink, gpointer blocks);
+    static void endOfStream(GstAppSink* sink, gpointer blocks);
+    static GstPadProbeReturn flushProbe(GstPad* pad, GstPadProbeInfo* info, gpointer blocks);
+    static GstBusSyncReply busMessage(GstBus* bus, GstMessage* message, gpointer blocks);
     bool failed() const;
     QString postedError() const;
 
@@ -62,6 +63,7 @@ private:
     Gst::BusPtr m_bus;
     Gst::ElementPtr m_convert;
     Gst::ElementPtr m_sink;
+    std::shared_ptr<DecodedBlocks> m_blocks;
     qint64 m_durationFrames = 0;
     std::atomic<int> m_videoWidth{-1};
     std::atomic<int> m_videoHeight{0};

@@ -30,8 +30,8 @@ Preparation timedOut() {
 // The hook looked for when an intro lasts to its file's end: about a chorus.
 constexpr double HookOfWholeIntro = 15.0;
 // What the rest of the preparation needs after the whole file was analysed (moving the
-// decoder back, decoding and measuring the intro): the analysis stops this long before the
-// deadline and works with what it has decoded by then.
+// decoder to the hook, decoding and measuring the intro): the analysis stops this long before
+// the deadline and works with what it has decoded by then.
 constexpr qint64 AfterAnalysisMs = 1500;
 
 QString clockText(double seconds) {
@@ -46,19 +46,12 @@ struct HookStart {
     std::optional<Preparation> failure;
 };
 
-// Decodes the whole file once (the decoder stands at its start) and finds its hook. With no
-// hook the decoder is moved back to the file's start, to look for where the music starts;
-// a hook is moved to as any other start point.
-HookStart findHookStart(Decoder& decoder, std::optional<double> length, QDeadlineTimer deadline) {
+// Decodes the whole file once and finds its hook.
+HookStart findHookStart(const QString& path, std::optional<double> length, QDeadlineTimer deadline) {
     HookStart hook;
-    if (!decoder.run()) {
-        hook.failure =
-            failed(MediaEngine::Failure::Unplayable, QStringLiteral("The file cannot be decoded."));
-        return hook;
-    }
     const QDeadlineTimer analysisEnds(std::max<qint64>(0, deadline.remainingTime() - AfterAnalysisMs));
     const std::optional<WholeFileAnalysis> whole =
-        analyseWholeFile(decoder, length.value_or(HookOfWholeIntro), analysisEnds);
+        analyseWholeFile(path, length.value_or(HookOfWholeIntro), analysisEnds);
     if (!whole) {
         hook.failure = deadline.hasExpired() || analysisEnds.hasExpired()
                            ? timedOut()
@@ -69,11 +62,6 @@ HookStart findHookStart(Decoder& decoder, std::optional<double> length, QDeadlin
     hook.analysis = whole->analysis;
     if (const std::optional<double> start = hook.analysis->hook.start) {
         hook.frame = framesFor(*start);
-    }
-    if (!hook.frame && !decoder.seek(0, deadline)) {
-        hook.failure = deadline.hasExpired() ? timedOut()
-                                             : failed(MediaEngine::Failure::Unplayable,
-                                                      QStringLiteral("The file cannot be decoded again."));
     }
     return hook;
 }
@@ -106,7 +94,7 @@ Preparation prepareIntro(const QString& path, std::optional<double> length, cons
     std::optional<qint64> hookFrame;
     QString hookNote;
     if (options.start == IntroOptions::StartPoint::AtHook) {
-        HookStart hook = findHookStart(decoder, length, deadline);
+        HookStart hook = findHookStart(path, length, deadline);
         if (hook.failure) {
             return *hook.failure;
         }
@@ -127,10 +115,10 @@ Preparation prepareIntro(const QString& path, std::optional<double> length, cons
     StartChoice start;
     std::shared_ptr<Sound> sound;
     if (effective.start == IntroOptions::StartPoint::AfterSilence) {
-        if (!decoder.run()) {
+        sound = Sound::decoding(std::move(opened.decoder), 0, retire);
+        if (!sound) {
             return failed(MediaEngine::Failure::Unplayable, QStringLiteral("The file cannot be decoded."));
         }
-        sound = std::make_shared<Sound>(std::move(opened.decoder), 0, retire);
         std::optional<qint64> onset;
         for (qint64 reach = framesFor(FirstLook);; reach *= 2) {
             if (!sound->fillUntil(reach, deadline)) {
@@ -151,10 +139,10 @@ Preparation prepareIntro(const QString& path, std::optional<double> length, cons
             }
             start = {0, true};
         }
-        if (!decoder.run()) {
+        sound = Sound::decoding(std::move(opened.decoder), start.frame, retire);
+        if (!sound) {
             return failed(MediaEngine::Failure::Unplayable, QStringLiteral("The file cannot be decoded."));
         }
-        sound = std::make_shared<Sound>(std::move(opened.decoder), start.frame, retire);
     }
 
     const qint64 measured =

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QDeadlineTimer>
+
 #include "audiooutput.h"
 #include "core/mailbox.h"
 #include "decoder.h"
 #include "introcut.h"
-#include "output.h"
+#include "outputkeeper.h"
 
 namespace Brindlecue::Splice {
 
@@ -22,6 +24,11 @@ void retireDecoder(std::unique_ptr<Decoder> decoder) {
     auto held = std::make_shared<std::unique_ptr<Decoder>>(std::move(decoder));
     runInBackground([held] { held->reset(); });
 }
+
+// How far past what is heard a command takes effect when the output can be rewound: the time
+// the output needs to take the frames made again (its streaming thread may be waiting for room
+// in the sink for a chunk, and the sound server has to take them before it plays them).
+constexpr qint64 CatchUpLeadFrames = OutputRate * 25 / 1000;
 
 QString timedOut() {
     return QStringLiteral("The file was not ready in time.");
@@ -40,13 +47,11 @@ SpliceEngine::SpliceEngine()
     m_newsTimer.setSingleShot(true);
     m_newsTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_newsTimer, &QTimer::timeout, this, &SpliceEngine::hearNews);
-    // The sink is chosen now (the environment may change later); it is built on a worker, as
-    // reaching a sound server may take its time.
-    const QByteArray sink = AudioOutput::chosen();
-    m_workers.run(WorkerThreads::Priority::Urgent, [mailbox = m_mailbox, splicer = m_splicer, sink, this] {
-        auto output = std::make_shared<std::unique_ptr<Output>>(Output::start(sink, splicer, openLimitMs()));
-        mailbox->post([this, output] { outputReady(std::move(*output)); });
-    });
+    // The sink is chosen now (the environment may change later); the output is opened when
+    // something is to be heard.
+    m_output = std::make_unique<OutputKeeper>(m_splicer, AudioOutput::chosen());
+    connect(m_output.get(), &OutputKeeper::lost, this, &MediaEngine::soundOutputLost);
+    connect(m_output.get(), &OutputKeeper::back, this, &MediaEngine::soundOutputBack);
 }
 
 SpliceEngine::~SpliceEngine() {
@@ -54,17 +59,6 @@ SpliceEngine::~SpliceEngine() {
     m_newsTimer.stop();
     m_output.reset();
     m_splicer->dropAll();
-}
-
-void SpliceEngine::outputReady(std::unique_ptr<Output> output) {
-    m_output = std::move(output);
-    if (!m_output) {
-        return;
-    }
-    m_output->setVolume(m_volume);
-    m_output->setBalance(m_balance);
-    startReady();
-    hearNews();
 }
 
 SpliceEngine::Opening SpliceEngine::open(const IntroRequest& request, Role role) {
@@ -116,7 +110,8 @@ void SpliceEngine::opened(Role role, quint64 ticket, const Preparation& outcome)
         return;
     }
     m_follower->prepared = outcome.intro;
-    m_splicer->follow(spliced(*m_follower));
+    catchUp(); // a follower waited for may end a silence that the output holds queued
+    m_splicer->follow(m_follower->request.id, spliced(*m_follower));
 }
 
 std::optional<qint64> SpliceEngine::markOf(const Held& held) const {
@@ -140,14 +135,21 @@ Splicer::Intro SpliceEngine::spliced(const Held& held) const {
 
 MediaFacts SpliceEngine::factsOf(const Held& held) const {
     MediaFacts facts = held.prepared ? held.prepared->facts : MediaFacts{};
-    facts.silentOutput = m_output && m_output->silent();
+    facts.silentOutput = m_output->missing();
     return facts;
 }
 
 void SpliceEngine::dropStart() {
-    // Its worker finishes, and what it made is let go of.
+    // Its worker (one that hangs on a file that never opens, say) is left to itself, and
+    // another takes its place: what comes next never waits behind it.
+    m_workers.drop(m_startOpening.job);
     m_start.reset();
     m_startOpening = {};
+}
+
+void SpliceEngine::dropFollowerOpening() {
+    m_workers.drop(m_followerOpening.job);
+    m_followerOpening = {};
 }
 
 void SpliceEngine::start(const IntroRequest& intro) {
@@ -156,6 +158,7 @@ void SpliceEngine::start(const IntroRequest& intro) {
     }
     dropStart();
     m_start = Held{intro, nullptr};
+    m_output->setWanted(!intro.paused);
     std::optional<Held>* decoded = nullptr;
     for (std::optional<Held>* held : {&m_follower, &m_spare}) {
         if (*held && (*held)->prepared && (*held)->request.path == intro.path &&
@@ -164,14 +167,20 @@ void SpliceEngine::start(const IntroRequest& intro) {
             break;
         }
     }
+    // A follower the splicer has begun already stays what it is (it is heard, and said so).
+    if (decoded == &m_follower) {
+        catchUp();
+    }
+    if (decoded == &m_follower && !m_splicer->follow(m_follower->request.id, {})) {
+        decoded = nullptr;
+    }
     if (decoded != nullptr) {
         // Decoded already: it only has to be handed over (after this call).
         auto outcome = std::make_shared<Preparation>(Preparation{std::move((*decoded)->prepared), {}, {}});
         if (decoded == &m_follower) {
             m_follower.reset();
-            m_followerOpening = {};
+            dropFollowerOpening();
             m_followerFailure.reset();
-            m_splicer->follow({});
         }
         m_spare.reset();
         const quint64 ticket = ++m_lastTicket;
@@ -185,13 +194,14 @@ void SpliceEngine::start(const IntroRequest& intro) {
 }
 
 void SpliceEngine::startReady() {
-    if (!m_output || !m_start || !m_start->prepared) {
-        return; // the output comes first
+    if (!m_start || !m_start->prepared) {
+        return;
     }
     Held held = std::move(*m_start);
     m_start.reset();
     const quint64 id = held.request.id;
     if (held.request.paused) {
+        catchUp();
         m_splicer->hear(spliced(held), false);
         m_incoming.reset();
         m_heard = std::move(held);
@@ -202,33 +212,39 @@ void SpliceEngine::startReady() {
         return;
     }
     // Heard once the output plays its first frame (hearNews).
+    catchUp();
     m_splicer->hear(spliced(held), true);
     m_incoming = std::move(held);
     m_state = State::Playing;
 }
 
-void SpliceEngine::follow(const IntroRequest& intro) {
+bool SpliceEngine::follow(const IntroRequest& intro) {
+    const quint64 replaced = m_follower ? m_follower->request.id : 0;
+    // Known to the splicer at once: the heard intro fades out at its end even if the follower
+    // is still being decoded then. Decided under the splicer's lock: in time, or not at all.
+    catchUp();
+    if (!m_splicer->follow(replaced, intro.id != 0 ? spliced(Held{intro, nullptr}) : Splicer::Intro{})) {
+        return false;
+    }
     if (m_follower && m_follower->prepared) {
         m_spare = std::move(m_follower);
     }
     m_follower.reset();
-    m_followerOpening = {};
+    dropFollowerOpening();
     m_followerFailure.reset();
-    m_splicer->follow({});
     if (intro.id == 0) {
-        return;
+        return true;
     }
     m_follower = Held{intro, nullptr};
-    // Known to the splicer at once: the heard intro fades out at its end even if the follower
-    // is still being decoded then.
-    m_splicer->follow(spliced(*m_follower));
     m_followerOpening = open(intro, Role::Follower);
+    return true;
 }
 
 void SpliceEngine::followerFailed(Failure failure, const QString& why) {
     // The heard intro plays on past its end; the failure is told when that end is heard.
     m_followerFailure = std::make_pair(failure, why);
-    m_splicer->follow({});
+    catchUp();
+    m_splicer->follow(m_follower ? m_follower->request.id : 0, {});
 }
 
 void SpliceEngine::setLength(std::optional<double> length) {
@@ -236,6 +252,7 @@ void SpliceEngine::setLength(std::optional<double> length) {
         return;
     }
     m_heard.request.length = length;
+    catchUp();
     m_splicer->setMark(markOf(m_heard));
 }
 
@@ -246,21 +263,26 @@ void SpliceEngine::play() {
     if (m_atEnd) {
         seek(0.0);
     }
+    catchUp();
     m_splicer->setPlaying(true);
     m_state = State::Playing;
+    m_output->setWanted(true);
 }
 
 void SpliceEngine::pause() {
     if (m_heard.request.id == 0) {
         return;
     }
+    catchUp();
     m_splicer->setPlaying(false);
     m_state = State::Paused;
+    m_output->setWanted(false);
 }
 
 void SpliceEngine::stop() {
     // Stopped means nothing sounds afterwards: an intro still opening is dropped too.
     dropStart();
+    m_output->setWanted(false);
     if (m_incoming) {
         // Handed over but not heard yet: it is where the audition stands now.
         m_heard = std::move(*m_incoming);
@@ -269,6 +291,7 @@ void SpliceEngine::stop() {
     if (m_heard.request.id == 0) {
         return;
     }
+    catchUp();
     m_splicer->setPlaying(false);
     m_state = State::Stopped;
 }
@@ -278,8 +301,10 @@ void SpliceEngine::release() {
     m_incoming.reset();
     m_follower.reset();
     m_spare.reset();
-    m_followerOpening = {};
+    dropFollowerOpening();
+    m_output->setWanted(false);
     m_followerFailure.reset();
+    catchUp();
     m_splicer->clear();
     m_heard = {};
     m_state = State::Stopped;
@@ -297,6 +322,7 @@ void SpliceEngine::seek(double seconds) {
     const qint64 frame = framesFor(to);
     m_atEnd = false;
     m_seekTo = to;
+    catchUp();
     m_seekFromOutFrame = m_splicer->producedFrames();
     if (m_splicer->seek(frame)) {
         m_workers.run(WorkerThreads::Priority::Urgent,
@@ -316,7 +342,7 @@ double SpliceEngine::position() const {
     if (m_atEnd && duration > 0.0) {
         return duration;
     }
-    const std::optional<qint64> heard = m_output ? m_output->heardFrame() : std::nullopt;
+    const std::optional<qint64> heard = m_output->heardFrame();
     if (m_seekTo) {
         if (!heard || *heard < m_seekFromOutFrame) {
             return *m_seekTo;
@@ -347,20 +373,33 @@ void SpliceEngine::setRate(double rate) {
         return;
     }
     m_rate = rate;
+    catchUp();
     m_splicer->setStep(rate);
 }
 
 void SpliceEngine::setVolume(double linear) {
     m_volume = std::clamp(linear, 0.0, 1.0);
-    if (m_output) {
-        m_output->setVolume(m_volume);
-    }
+    m_output->setVolume(m_volume);
+    catchUp(); // made again at the new level
 }
 
 void SpliceEngine::setBalance(double balance) {
     m_balance = std::clamp(balance, -1.0, 1.0);
-    if (m_output) {
-        m_output->setBalance(m_balance);
+    m_output->setBalance(m_balance);
+    catchUp();
+}
+
+void SpliceEngine::catchUp() {
+    if (!m_output->rewindable()) {
+        return;
+    }
+    const std::optional<qint64> heard = m_output->heardFrame();
+    if (!heard) {
+        return;
+    }
+    if (const std::optional<qint64> from = m_splicer->rewind(*heard + CatchUpLeadFrames)) {
+        // What the splicer makes again it tells again.
+        std::erase_if(m_news, [from](const Splicer::Event& event) { return event.outFrame >= *from; });
     }
 }
 
@@ -369,11 +408,11 @@ void SpliceEngine::hearNews() {
         m_news.push_back(event);
     }
     m_newsTimer.stop();
-    const std::optional<qint64> heard = m_output ? m_output->heardFrame() : std::nullopt;
+    const std::optional<qint64> heard = m_output->heardFrame();
     while (!m_news.empty() && heard && m_news.front().outFrame <= *heard) {
         const Splicer::Event event = m_news.front();
         m_news.pop_front();
-        heardEvent(event); // may start, follow or release: the queue is read afresh each turn
+        heardEvent(event, *heard); // may start, follow or release: the queue is read afresh each turn
     }
     if (!m_news.empty()) {
         const qint64 wait =
@@ -384,7 +423,7 @@ void SpliceEngine::hearNews() {
     }
 }
 
-void SpliceEngine::heardEvent(const Splicer::Event& event) {
+void SpliceEngine::heardEvent(const Splicer::Event& event, qint64 heardFrame) {
     switch (event.kind) {
     case Splicer::EventKind::Began: {
         std::optional<Held>* began = nullptr;
@@ -404,7 +443,10 @@ void SpliceEngine::heardEvent(const Splicer::Event& event) {
         began->reset();
         m_atEnd = false;
         m_seekTo.reset();
-        emit introStarted(event.id, factsOf(m_heard));
+        MediaFacts facts = factsOf(m_heard);
+        facts.heardAtMs =
+            QDeadlineTimer::current().deadline() - (heardFrame - event.outFrame) * 1000 / OutputRate;
+        emit introStarted(event.id, facts);
         return;
     }
     case Splicer::EventKind::Ended:

@@ -2,9 +2,10 @@
 // The media engine (see core/audition/mediaengine.h for the contract) that splices intros
 // into one output stream: each intro is decoded ahead on the decoder workers (from its start
 // point, level-matched), the splicer hands the output the heard intro and, at its exact end,
-// the follower, and the output plays for the whole session. This thread only tells the
-// splicer what to play and learns what is heard from the output's position and the splicer's
-// log, so the signals come when an intro is heard, not when it is decoded.
+// the follower, and the output (OutputKeeper) plays while something is to be heard. This
+// thread only tells the splicer what to play and learns what is heard from the output's
+// position and the splicer's log, so the signals come when an intro is heard, not when it is
+// decoded.
 
 #include <deque>
 #include <memory>
@@ -23,7 +24,7 @@ class Mailbox;
 
 namespace Brindlecue::Splice {
 
-class Output;
+class OutputKeeper;
 
 class SpliceEngine final : public MediaEngine {
     Q_OBJECT
@@ -32,7 +33,7 @@ public:
     ~SpliceEngine() override;
 
     void start(const IntroRequest& intro) override;
-    void follow(const IntroRequest& intro) override;
+    bool follow(const IntroRequest& intro) override;
     void setLength(std::optional<double> length) override;
 
     void play() override;
@@ -75,17 +76,20 @@ private:
     void followerFailed(Failure failure, const QString& why);
     Splicer::Intro spliced(const Held& held) const;
     std::optional<qint64> markOf(const Held& held) const;
-    void outputReady(std::unique_ptr<Output> output);
+    // Before a command to the splicer: it takes effect at the frame about to be heard, not
+    // behind all that the output holds queued (the splicer makes that again).
+    void catchUp();
     // The splicer's news, each acted on once the output has played up to it.
     void hearNews();
-    void heardEvent(const Splicer::Event& event);
+    void heardEvent(const Splicer::Event& event, qint64 heardFrame);
     void dropStart();
+    void dropFollowerOpening();
     MediaFacts factsOf(const Held& held) const;
 
     std::shared_ptr<Mailbox> m_mailbox;
     std::shared_ptr<Splicer> m_splicer;
     WorkerThreads m_workers;
-    std::unique_ptr<Output> m_output;
+    std::unique_ptr<OutputKeeper> m_output;
     IntroOptions m_options;
     double m_volume = 1.0;
     double m_balance = 0.0;

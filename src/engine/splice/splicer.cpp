@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "introcut.h"
 
@@ -15,6 +16,8 @@ constexpr qint64 ReadAhead = OutputRate / 4;
 constexpr qint64 KeptBehind = OutputRate;
 // How much of the log is kept: more than any output holds queued.
 constexpr qint64 LogSpan = OutputRate * 5;
+// Commands kept for a rewind at most (while nothing is made, none are let go of otherwise).
+constexpr std::size_t MostCommandsKept = 256;
 
 } // namespace
 
@@ -32,79 +35,131 @@ Splicer::Track Splicer::trackOf(const Intro& intro) {
 }
 
 bool Splicer::sounding() const {
-    return m_playing && m_current.sound && m_current.begun && !m_current.atEnd && m_current.fade > 0;
+    return m_s.playing && m_s.current.sound && m_s.current.begun && !m_s.current.atEnd &&
+           m_s.current.fade > 0;
 }
 
 void Splicer::startFadeOut() {
-    m_fadeOutLength = m_current.fade;
-    m_fadeOutLeft = m_current.fade;
+    m_s.fadeOutLength = m_s.current.fade;
+    m_s.fadeOutLeft = m_s.current.fade;
+}
+
+void Splicer::record(std::function<void(Splicer&)> apply) {
+    m_commands.push_back({++m_commandCount, std::move(apply)});
+    // Commands given while nothing is made (no output plays) are not kept for ever: a snapshot
+    // older than the oldest command kept can no longer be gone back to.
+    if (m_commands.size() > MostCommandsKept) {
+        m_commands.pop_front();
+        const quint64 oldest = m_commands.front().number;
+        while (!m_snapshots.empty() && m_snapshots.front().commands + 1 < oldest) {
+            m_snapshots.pop_front();
+        }
+    }
 }
 
 void Splicer::hear(Intro intro, bool playing) {
     const std::lock_guard lock(m_mutex);
-    m_clearAfter = false;
-    if (m_fadeOutLeft > 0 || sounding()) {
-        if (m_fadeOutLeft == 0) {
-            startFadeOut();
-        }
-        m_incoming = trackOf(intro);
-        m_playingAfter = playing;
-        return;
-    }
-    m_incoming.reset();
-    m_current = trackOf(intro);
-    m_playing = playing;
+    doHear(intro, playing);
+    record([intro = std::move(intro), playing](Splicer& s) { s.doHear(intro, playing); });
 }
 
-void Splicer::follow(Intro intro) {
+void Splicer::doHear(const Intro& intro, bool playing) {
+    m_s.clearAfter = false;
+    if (m_s.fadeOutLeft > 0 || sounding()) {
+        if (m_s.fadeOutLeft == 0) {
+            startFadeOut();
+        }
+        m_s.incoming = trackOf(intro);
+        m_s.playingAfter = playing;
+        return;
+    }
+    m_s.incoming.reset();
+    m_s.current = trackOf(intro);
+    m_s.playing = playing;
+}
+
+bool Splicer::follow(quint64 replaced, Intro intro) {
     const std::lock_guard lock(m_mutex);
-    m_follower = intro.id != 0 ? trackOf(intro) : Track{};
+    if (!doFollow(replaced, intro)) {
+        return false;
+    }
+    record([replaced, intro = std::move(intro)](Splicer& s) { s.doFollow(replaced, intro); });
+    return true;
+}
+
+bool Splicer::doFollow(quint64 replaced, const Intro& intro) {
+    if (replaced != 0 && m_s.follower.id != replaced && m_s.current.id == replaced) {
+        return false; // it took over already (what is queued ahead of the ear holds it)
+    }
+    m_s.follower = intro.id != 0 ? trackOf(intro) : Track{};
+    return true;
 }
 
 void Splicer::followerReady(quint64 id, std::shared_ptr<Sound> sound) {
     const std::lock_guard lock(m_mutex);
-    if (m_follower.id == id && id != 0) {
-        m_follower.sound = std::move(sound);
+    doFollowerReady(id, sound);
+    record([id, sound = std::move(sound)](Splicer& s) { s.doFollowerReady(id, sound); });
+}
+
+void Splicer::doFollowerReady(quint64 id, const std::shared_ptr<Sound>& sound) {
+    if (m_s.follower.id == id && id != 0) {
+        m_s.follower.sound = sound;
     }
 }
 
 void Splicer::setPlaying(bool playing) {
     const std::lock_guard lock(m_mutex);
-    if (m_fadeOutLeft > 0) {
-        if (!m_incoming && !m_clearAfter && playing) {
+    doSetPlaying(playing);
+    record([playing](Splicer& s) { s.doSetPlaying(playing); });
+}
+
+void Splicer::doSetPlaying(bool playing) {
+    if (m_s.fadeOutLeft > 0) {
+        if (!m_s.incoming && !m_s.clearAfter && playing) {
             // Going on again before the fade out ended: it fades in from where it stands.
-            m_fadeOutLeft = 0;
-            m_current.sinceOn = 0;
-            m_playing = true;
+            m_s.fadeOutLeft = 0;
+            m_s.current.sinceOn = 0;
+            m_s.playing = true;
             return;
         }
-        m_playingAfter = playing;
+        m_s.playingAfter = playing;
         return;
     }
     if (!playing && sounding()) {
         startFadeOut();
-        m_playingAfter = false;
+        m_s.playingAfter = false;
         return;
     }
-    if (playing && !m_playing) {
-        m_current.sinceOn = 0;
+    if (playing && !m_s.playing) {
+        m_s.current.sinceOn = 0;
     }
-    m_playing = playing;
+    m_s.playing = playing;
 }
 
 bool Splicer::seek(qint64 frame) {
     const std::lock_guard lock(m_mutex);
-    Track& track = m_incoming ? *m_incoming : m_current;
+    doSeek(frame);
+    record([frame](Splicer& s) { s.doSeek(frame); });
+    const Track& track = m_s.incoming ? *m_s.incoming : m_s.current;
+    return track.sound && track.sound->restartAt(frame);
+}
+
+void Splicer::doSeek(qint64 frame) {
+    Track& track = m_s.incoming ? *m_s.incoming : m_s.current;
     track.pos = static_cast<double>(frame);
     track.markPassed = false;
     track.atEnd = false;
     track.sinceOn = 0;
-    return track.sound && track.sound->restartAt(frame);
 }
 
 void Splicer::setMark(std::optional<qint64> markFrame) {
     const std::lock_guard lock(m_mutex);
-    Track& track = m_incoming ? *m_incoming : m_current;
+    doSetMark(markFrame);
+    record([markFrame](Splicer& s) { s.doSetMark(markFrame); });
+}
+
+void Splicer::doSetMark(std::optional<qint64> markFrame) {
+    Track& track = m_s.incoming ? *m_s.incoming : m_s.current;
     track.mark = markFrame;
     if (!markFrame || track.pos < static_cast<double>(*markFrame)) {
         track.markPassed = false;
@@ -113,46 +168,58 @@ void Splicer::setMark(std::optional<qint64> markFrame) {
 
 void Splicer::setStep(double step) {
     const std::lock_guard lock(m_mutex);
-    m_step = step > 0.0 ? step : 1.0;
+    const double taken = step > 0.0 ? step : 1.0;
+    m_s.step = taken;
+    record([taken](Splicer& s) { s.m_s.step = taken; });
 }
 
 void Splicer::clear() {
     const std::lock_guard lock(m_mutex);
-    m_follower = {};
-    m_incoming.reset();
-    if (m_fadeOutLeft > 0 || sounding()) {
-        if (m_fadeOutLeft == 0) {
+    doClear();
+    record([](Splicer& s) { s.doClear(); });
+}
+
+void Splicer::doClear() {
+    m_s.follower = {};
+    m_s.incoming.reset();
+    if (m_s.fadeOutLeft > 0 || sounding()) {
+        if (m_s.fadeOutLeft == 0) {
             startFadeOut();
         }
-        m_clearAfter = true;
+        m_s.clearAfter = true;
         return;
     }
-    m_current = {};
-    m_playing = false;
+    m_s.current = {};
+    m_s.playing = false;
 }
 
 void Splicer::dropAll() {
     const std::lock_guard lock(m_mutex);
-    m_follower = {};
-    m_incoming.reset();
-    m_current = {};
-    m_fadeOutLeft = 0;
-    m_playing = false;
+    doDropAll();
+    record([](Splicer& s) { s.doDropAll(); });
+}
+
+void Splicer::doDropAll() {
+    m_s.follower = {};
+    m_s.incoming.reset();
+    m_s.current = {};
+    m_s.fadeOutLeft = 0;
+    m_s.playing = false;
 }
 
 void Splicer::finishFadeOut() {
-    if (m_clearAfter) {
-        m_current = {};
-        m_playing = false;
-        m_clearAfter = false;
+    if (m_s.clearAfter) {
+        m_s.current = {};
+        m_s.playing = false;
+        m_s.clearAfter = false;
         return;
     }
-    if (m_incoming) {
-        m_current = std::move(*m_incoming);
-        m_incoming.reset();
+    if (m_s.incoming) {
+        m_s.current = std::move(*m_s.incoming);
+        m_s.incoming.reset();
     }
-    m_current.sinceOn = 0;
-    m_playing = m_playingAfter;
+    m_s.current.sinceOn = 0;
+    m_s.playing = m_s.playingAfter;
 }
 
 std::optional<qint64> Splicer::stopOf(const Track& track) const {
@@ -179,12 +246,12 @@ void Splicer::log(const Stretch& stretch) {
 
 void Splicer::silence(float* out, qint64 frames, qint64 outFrame) {
     std::fill(out, out + frames * Channels, 0.0F);
-    log({outFrame, m_current.id, m_current.pos, 0.0});
+    log({outFrame, m_s.current.id, m_s.current.pos, 0.0});
 }
 
 qint64 Splicer::render(float* out, qint64 frames, qint64 outFrame, bool fadingOut) {
-    Track& track = m_current;
-    const double step = m_step;
+    Track& track = m_s.current;
+    const double step = m_s.step;
     const std::optional<qint64> stop = stopOf(track);
     qint64 limit = frames;
     if (stop) {
@@ -214,13 +281,13 @@ qint64 Splicer::render(float* out, qint64 frames, qint64 outFrame, bool fadingOu
             }
         }
     }
-    const bool cutComing = !fadingOut && m_follower.id != 0 && !track.markPassed && stop;
+    const bool cutComing = !fadingOut && m_s.follower.id != 0 && !track.markPassed && stop;
     const float level = track.sound->gain();
     for (qint64 j = 0; j < limit; ++j) {
         const double at = track.pos + static_cast<double>(j) * step;
         float gain = level * fadeInGain(track.sinceOn + j, track.fade);
         if (fadingOut) {
-            gain *= fadeOutGain(m_fadeOutLeft - 1 - j, m_fadeOutLength);
+            gain *= fadeOutGain(m_s.fadeOutLeft - 1 - j, m_s.fadeOutLength);
         } else if (cutComing) {
             const auto fromEnd = static_cast<qint64>(std::ceil((static_cast<double>(*stop) - at) / step)) - 1;
             gain *= fadeOutGain(fromEnd, track.fade);
@@ -251,52 +318,67 @@ qint64 Splicer::render(float* out, qint64 frames, qint64 outFrame, bool fadingOu
     return limit;
 }
 
-void Splicer::produce(float* out, qint64 frames) {
+qint64 Splicer::produce(float* out, qint64 frames) {
     bool news = false;
+    qint64 first = 0;
     {
         const std::lock_guard lock(m_mutex);
+        first = m_produced;
         qint64 done = 0;
+        bool quiet = false;
         while (done < frames) {
             const qint64 outFrame = m_produced + done;
             float* into = out + done * Channels;
             const qint64 left = frames - done;
-            if (m_fadeOutLeft > 0) {
+            if (m_s.fadeOutLeft > 0) {
                 const qint64 made =
-                    m_current.sound ? render(into, std::min(left, m_fadeOutLeft), outFrame, true) : 0;
+                    m_s.current.sound ? render(into, std::min(left, m_s.fadeOutLeft), outFrame, true) : 0;
                 if (made == 0) {
-                    m_fadeOutLeft = 0; // nothing at hand to fade: it is silent already
+                    m_s.fadeOutLeft = 0; // nothing at hand to fade: it is silent already
                 } else {
-                    m_fadeOutLeft -= made;
+                    m_s.fadeOutLeft -= made;
                     done += made;
                 }
-                if (m_fadeOutLeft == 0) {
+                if (m_s.fadeOutLeft == 0) {
                     finishFadeOut();
                 }
                 continue;
             }
-            if (!m_playing || !m_current.sound) {
+            if (!m_s.playing || !m_s.current.sound) {
+                silence(into, left, outFrame);
+                quiet = done == 0;
+                if (!m_s.quietFrom) {
+                    m_s.quietFrom = outFrame;
+                }
+                break;
+            }
+            if (m_s.current.markPassed && m_s.current.waitedAtMark) {
+                // Its follower never came (it could not be played): after the silence waited
+                // for it, the intro does not come back; what comes next is started.
                 silence(into, left, outFrame);
                 break;
             }
-            const std::optional<qint64> stop = stopOf(m_current);
-            if (stop && m_current.pos >= static_cast<double>(*stop)) {
-                if (!m_current.markPassed) {
+            const std::optional<qint64> stop = stopOf(m_s.current);
+            if (stop && m_s.current.pos >= static_cast<double>(*stop)) {
+                if (!m_s.current.markPassed) {
                     // The intro's end: the follower takes over, or the intro ends and its file plays on.
-                    if (m_follower.id != 0) {
-                        if (!m_follower.sound) {
+                    if (m_s.follower.id != 0) {
+                        if (!m_s.follower.sound) {
                             silence(into, left, outFrame); // the follower is still being decoded
+                            m_s.current.waitedAtMark = true;
                             break;
                         }
-                        m_current = std::exchange(m_follower, {});
+                        m_s.current = std::exchange(m_s.follower, {});
                         continue;
                     }
-                    m_current.markPassed = true;
-                    m_events.push_back({EventKind::Ended, m_current.id, outFrame});
+                    m_s.current.markPassed = true;
+                    m_events.push_back({EventKind::Ended, m_s.current.id, outFrame});
                     continue;
                 }
-                if (!m_current.atEnd) {
-                    m_current.atEnd = true;
-                    m_events.push_back({EventKind::AtEnd, m_current.id, outFrame});
+
+                if (!m_s.current.atEnd) {
+                    m_s.current.atEnd = true;
+                    m_events.push_back({EventKind::AtEnd, m_s.current.id, outFrame});
                 }
                 silence(into, left, outFrame);
                 break;
@@ -308,12 +390,60 @@ void Splicer::produce(float* out, qint64 frames) {
             }
             done += made;
         }
+        if (!quiet) {
+            m_s.quietFrom.reset();
+        }
         m_produced += frames;
+        keepSnapshot();
         news = !m_events.empty();
     }
     if (news && m_notify) {
         m_notify();
     }
+    return first;
+}
+
+void Splicer::keepSnapshot() {
+    m_snapshots.push_back({m_produced, m_commandCount, m_s});
+    while (m_snapshots.size() > 1 && m_snapshots[1].outFrame <= m_produced - RewindSpan) {
+        m_snapshots.pop_front();
+    }
+    const quint64 oldest = m_snapshots.front().commands;
+    while (!m_commands.empty() && m_commands.front().number <= oldest) {
+        m_commands.pop_front();
+    }
+}
+
+std::optional<qint64> Splicer::rewind(qint64 outFrame) {
+    const std::lock_guard lock(m_mutex);
+    if (outFrame >= m_produced || m_snapshots.empty()) {
+        return std::nullopt;
+    }
+    auto at = std::find_if(m_snapshots.begin(), m_snapshots.end(),
+                           [outFrame](const Snapshot& snapshot) { return snapshot.outFrame >= outFrame; });
+    if (at == m_snapshots.end() || at->outFrame >= m_produced) {
+        return std::nullopt;
+    }
+    m_s = at->state;
+    for (const Command& command : m_commands) {
+        if (command.number > at->commands) {
+            command.apply(*this);
+        }
+    }
+    m_produced = at->outFrame;
+    m_snapshots.erase(at + 1, m_snapshots.end());
+    while (!m_log.empty() && m_log.back().outFrame >= m_produced) {
+        m_log.pop_back();
+    }
+    std::erase_if(m_events, [this](const Event& event) { return event.outFrame >= m_produced; });
+    return m_produced;
+}
+
+void Splicer::forgetHistory() {
+    const std::lock_guard lock(m_mutex);
+    m_commands.clear();
+    m_snapshots.clear();
+    m_snapshots.push_back({m_produced, m_commandCount, m_s});
 }
 
 std::vector<Splicer::Event> Splicer::takeEvents() {
@@ -333,13 +463,21 @@ std::optional<Splicer::Stretch> Splicer::stretchAt(qint64 outFrame) const {
 
 std::optional<double> Splicer::standing(quint64 id) const {
     const std::lock_guard lock(m_mutex);
-    if (m_incoming && m_incoming->id == id) {
-        return m_incoming->pos;
+    if (m_s.incoming && m_s.incoming->id == id) {
+        return m_s.incoming->pos;
     }
-    if (m_current.id == id && id != 0) {
-        return m_current.pos;
+    if (m_s.current.id == id && id != 0) {
+        return m_s.current.pos;
     }
     return std::nullopt;
+}
+
+std::optional<qint64> Splicer::quietFrom() const {
+    const std::lock_guard lock(m_mutex);
+    if (m_s.playing && m_s.current.sound) {
+        return std::nullopt; // to sound as soon as the output asks
+    }
+    return m_s.quietFrom;
 }
 
 qint64 Splicer::producedFrames() const {

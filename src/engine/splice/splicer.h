@@ -5,16 +5,23 @@
 // gives silence while there is nothing to play, and logs where each stretch of the output
 // came from, so that the engine can tell what is heard at any moment of the output. Every
 // command returns at once: nothing here waits for a file or a decoder.
+//
+// What it made but the output has not played yet can be made again (rewind): it keeps its
+// state as it stood at each chunk it made over the last RewindSpan, and every command since;
+// a rewind takes the state back to a chunk and gives the commands again there. So an output
+// may hold a long buffer (a busy machine does not run it dry) while a command is heard as soon
+// as the output can take new frames, not once its buffer has played out.
 
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include <QtGlobal>
 
+#include "inheritingmutex.h"
+#include "introcut.h"
 #include "sound.h"
 
 namespace Brindlecue::Splice {
@@ -37,6 +44,8 @@ public:
         Ended, // its end (mark or file end) passed and no follower took over
         AtEnd, // its file's last frame
     };
+    // How far back a rewind may go (output frames): more than any output holds queued.
+    static constexpr qint64 RewindSpan = OutputRate / 2;
     struct Event {
         EventKind kind;
         quint64 id;
@@ -57,8 +66,10 @@ public:
     // `intro` becomes the one heard: a sounding intro fades out first (a jump), then `intro`
     // fades in from its start, playing or held still.
     void hear(Intro intro, bool playing);
-    // The follower (id 0 clears it); its sound may come later with followerReady.
-    void follow(Intro intro);
+    // Replaces the follower `replaced` (0: none was set) with `intro` (id 0: none), unless the
+    // splicer has already begun `replaced`: then it is too late, nothing changes and the
+    // answer is false. Its sound may come later with followerReady.
+    bool follow(quint64 replaced, Intro intro);
     void followerReady(quint64 id, std::shared_ptr<Sound> sound);
     // Plays or holds still the heard intro (fading out before it holds, in when it goes on).
     void setPlaying(bool playing);
@@ -71,14 +82,25 @@ public:
     // Lets go of every intro at once (the output no longer plays).
     void dropAll();
 
-    // Fills `out` with `frames` stereo frames of output.
-    void produce(float* out, qint64 frames);
+    // Fills `out` with `frames` stereo frames of output; returns the output frame of the first.
+    qint64 produce(float* out, qint64 frames);
+    // Makes the output again from the first chunk boundary at or after `outFrame` (or the
+    // earliest one kept), as if every command since had come there: the log and the events of
+    // what is made again are dropped. Returns where it went back to; nullopt when nothing made
+    // lies at or after `outFrame`.
+    std::optional<qint64> rewind(qint64 outFrame);
+    // No rewind goes back past now: what was kept for one (and the sounds it holds) is let go
+    // of. For an output that closed, whose frames are all heard.
+    void forgetHistory();
     std::vector<Event> takeEvents();
     // The stretch of the log that holds output frame `outFrame` (nullopt: none yet).
     std::optional<Stretch> stretchAt(qint64 outFrame) const;
     // Where the intro `id` stands now, when it is the heard or the incoming one.
     std::optional<double> standing(quint64 id) const;
     qint64 producedFrames() const;
+    // The output frame from which on the splicer has given only silence because nothing is to
+    // be heard (held still, or cleared); nullopt while something sounds or is to sound.
+    std::optional<qint64> quietFrom() const;
 
 private:
     struct Track {
@@ -92,8 +114,49 @@ private:
         bool begun = false;
         bool markPassed = false;
         bool atEnd = false;
+        // It waited at its mark for a follower still being decoded.
+        bool waitedAtMark = false;
     };
+    // All that decides what comes next: copied at every chunk, so a rewind can go back to it.
+    struct State {
+        Track current;
+        Track follower;
+        bool playing = false;
+        double step = 1.0;
+        // A fade out under way, and what comes after it.
+        qint64 fadeOutLeft = 0;
+        qint64 fadeOutLength = 0;
+        std::optional<Track> incoming;
+        bool playingAfter = false;
+        bool clearAfter = false;
+        std::optional<qint64> quietFrom;
+    };
+    struct Snapshot {
+        qint64 outFrame = 0;
+        // The commands given before it (their count).
+        quint64 commands = 0;
+        State state;
+    };
+    // A command as it changes the state, to be given again after a rewind.
+    struct Command {
+        quint64 number = 0;
+        std::function<void(Splicer&)> apply;
+    };
+
     static Track trackOf(const Intro& intro);
+    // The commands themselves, on the state (the lock held).
+    void doHear(const Intro& intro, bool playing);
+    bool doFollow(quint64 replaced, const Intro& intro);
+    void doFollowerReady(quint64 id, const std::shared_ptr<Sound>& sound);
+    void doSetPlaying(bool playing);
+    void doSeek(qint64 frame);
+    void doSetMark(std::optional<qint64> markFrame);
+    void doClear();
+    void doDropAll();
+    // Keeps `apply` (already done on the state) for a later rewind.
+    void record(std::function<void(Splicer&)> apply);
+    void keepSnapshot();
+
     bool sounding() const;
     void startFadeOut();
     void finishFadeOut();
@@ -103,18 +166,12 @@ private:
     void silence(float* out, qint64 frames, qint64 outFrame);
     void log(const Stretch& stretch);
 
-    mutable std::mutex m_mutex;
+    mutable InheritingMutex m_mutex;
     std::function<void()> m_notify;
-    Track m_current;
-    Track m_follower;
-    bool m_playing = false;
-    double m_step = 1.0;
-    // A fade out under way, and what comes after it.
-    qint64 m_fadeOutLeft = 0;
-    qint64 m_fadeOutLength = 0;
-    std::optional<Track> m_incoming;
-    bool m_playingAfter = false;
-    bool m_clearAfter = false;
+    State m_s;
+    std::deque<Snapshot> m_snapshots;
+    std::deque<Command> m_commands;
+    quint64 m_commandCount = 0;
 
     qint64 m_produced = 0;
     std::deque<Stretch> m_log;

@@ -1,29 +1,27 @@
 #pragma once
-// The analysis of a file's whole sound on a decoder worker: decodes the file from where its
-// decoder stands to its end (or as far as the time allows), hands every block to a
-// SongAnalyser and finishes it. Blocks: for workers only.
+// The analysis of a file's whole sound on a decoder worker: decodes the file with a decoder of
+// its own from its start to its end (or as far as the time allows), hands every block to a
+// SongAnalyser on the decoder's streaming thread and finishes it. Blocks: for workers only.
 
 #include <memory>
 #include <optional>
 
 #include <QDeadlineTimer>
+#include <QString>
 
 #include "engine/analysis/songanalysis.h"
 
 namespace Brindlecue::Splice {
 
-class Decoder;
-
 struct WholeFileAnalysis {
     std::shared_ptr<const Analysis::SongAnalysis> analysis;
-    // The decoder stopped before the file's end: what was decoded in time is analysed.
+    // The decoding stopped before the file's end: what was decoded in time is analysed.
     bool cutShort = false;
 };
 
-// Decodes with `decoder` (running) until its end, `LongestAnalysed` seconds of sound, or
-// `stopBy`, whichever comes first, and looks for a hook of about `hookSeconds`. nullopt when
-// nothing could be decoded in time.
-std::optional<WholeFileAnalysis> analyseWholeFile(Decoder& decoder, double hookSeconds,
-                                                  QDeadlineTimer stopBy);
+// Decodes `path` until its end, `LongestAnalysed` seconds of sound, or `stopBy`, whichever
+// comes first, and looks for a hook of about `hookSeconds`. nullopt when nothing could be
+// decoded in time.
+std::optional<WholeFileAnalysis> analyseWholeFile(const QString& path, double hookSeconds, QDeadlineTimer stopBy);
 
 } // namespace Brindlecue::Splice
