@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include <gst/gst.h>
@@ -20,6 +21,7 @@
 
 #include "engine/analysis/songanalysis.h"
 #include "engine/splice/decoder.h"
+#include "engine/splice/framewindow.h"
 #include "engine/splice/introcut.h"
 
 using namespace Brindlecue;
@@ -35,21 +37,17 @@ double cpuMs(clockid_t clock) {
 // The whole file as interleaved stereo at the engine's rate; empty when it cannot be decoded.
 std::vector<float> decodeWhole(const QString& path) {
     Splice::Decoder::Opened opened = Splice::Decoder::open(path, QDeadlineTimer(30000));
-    std::vector<float> samples;
-    if (!opened.decoder || !opened.decoder->run()) {
-        return samples;
+    if (!opened.decoder) {
+        return {};
     }
-    Splice::Decoder::Block block;
-    while (true) {
-        const Splice::Decoder::Read read = opened.decoder->read(1'000'000'000, block);
-        if (read == Splice::Decoder::Read::Ended) {
-            break;
-        }
-        if (read == Splice::Decoder::Read::Block) {
-            samples.insert(samples.end(), block.samples.begin(), block.samples.end());
-        }
+    constexpr qint64 Everything = qint64(1) << 40;
+    auto window = std::make_shared<Splice::FrameWindow>(0);
+    opened.decoder->attach(window);
+    window->want(Everything);
+    if (!opened.decoder->run() || !window->waitFor(Everything, QDeadlineTimer(60000))) {
+        return {};
     }
-    return samples;
+    return window->samples(0, window->endFrame());
 }
 
 } // namespace

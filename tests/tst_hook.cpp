@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <memory>
 #include <vector>
 
 #include <gst/gst.h>
@@ -17,6 +18,7 @@
 
 #include "engine/analysis/songanalysis.h"
 #include "engine/splice/decoder.h"
+#include "engine/splice/framewindow.h"
 #include "engine/splice/introcut.h"
 #include "engine/splice/introprepare.h"
 #include "support/songs.h"
@@ -35,19 +37,19 @@ constexpr double IntroSeconds = 4.0;
 std::vector<float> monoOf(const QString& path) {
     std::vector<float> mono;
     Splice::Decoder::Opened opened = Splice::Decoder::open(path, QDeadlineTimer(20000));
-    if (!opened.decoder || !opened.decoder->run()) {
+    if (!opened.decoder) {
         return mono;
     }
-    Splice::Decoder::Block block;
-    while (true) {
-        const auto read = opened.decoder->read(1'000'000'000, block);
-        if (read == Splice::Decoder::Read::Ended) {
-            break;
-        }
-        for (std::size_t i = 0; read == Splice::Decoder::Read::Block && i + 1 < block.samples.size();
-             i += 2) {
-            mono.push_back(0.5F * (block.samples[i] + block.samples[i + 1]));
-        }
+    constexpr qint64 Everything = qint64(1) << 40;
+    auto window = std::make_shared<Splice::FrameWindow>(0);
+    opened.decoder->attach(window);
+    window->want(Everything);
+    if (!opened.decoder->run() || !window->waitFor(Everything, QDeadlineTimer(60000))) {
+        return mono;
+    }
+    const std::vector<float> stereo = window->samples(0, window->endFrame());
+    for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
+        mono.push_back(0.5F * (stereo[i] + stereo[i + 1]));
     }
     return mono;
 }

@@ -190,10 +190,13 @@ void Output::pace(qint64 outFrame) {
     using Clock = std::chrono::steady_clock;
     const auto at = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(static_cast<double>(outFrame) / OutputRate));
-    if (!m_paceStart) {
-        m_paceStart = Clock::now() - at;
+    if (m_paceStartNs < 0) {
+        m_paceStartNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>((Clock::now() - at).time_since_epoch())
+                .count();
     }
-    while (!m_closing && at - (Clock::now() - *m_paceStart) > MostAhead) {
+    const Clock::time_point start{std::chrono::nanoseconds(m_paceStartNs.load())};
+    while (!m_closing && at - (Clock::now() - start) > MostAhead) {
         std::this_thread::sleep_for(PaceStep);
     }
 }
@@ -221,6 +224,7 @@ void Output::needData(GstAppSrc* source, guint, gpointer self) {
         GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DISCONT); // the splicer went back
     }
     output->m_nextFrame = first + ChunkFrames;
+    output->m_handedEnd = output->m_nextFrame;
     const auto local = static_cast<guint64>(first - output->m_base);
     // Rounded up, so that the sink's way back from time to frame lands on this very frame.
     GST_BUFFER_PTS(buffer) = gst_util_uint64_scale_int_ceil(local, GST_SECOND, OutputRate);
@@ -231,6 +235,21 @@ void Output::needData(GstAppSrc* source, guint, gpointer self) {
 
 std::optional<qint64> Output::heardFrame() const {
     const qint64 base = m_base;
+    if (m_paced) {
+        // A sink that does not keep time (a file) is heard at the pace it is fed at, and never
+        // past what it was given: its own position is only what it has written.
+        const qint64 startNs = m_paceStartNs;
+        const qint64 handed = m_handedEnd;
+        if (base < 0 || startNs < 0 || handed < 0) {
+            return std::nullopt;
+        }
+        const qint64 nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+        const auto elapsed = static_cast<qint64>(gst_util_uint64_scale_int(
+            static_cast<guint64>(std::max<qint64>(0, nowNs - startNs)), OutputRate, GST_SECOND));
+        return std::min(base + elapsed, handed);
+    }
     gint64 at = 0;
     if (base < 0 || !gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &at) || at < 0) {
         return std::nullopt;

@@ -90,8 +90,10 @@ private:
     QString m_lastError;
     // The splicer's frame that this output's first frame holds (set once it feeds).
     std::atomic<qint64> m_base{-1};
-    // The moment output frame 0 would have been due, once pacing began (streaming thread only).
-    std::optional<std::chrono::steady_clock::time_point> m_paceStart;
+    // The moment output frame 0 would have been due, once pacing began (steady clock, ns).
+    std::atomic<qint64> m_paceStartNs{-1};
+    // The splicer's frame after the last chunk handed to the sink.
+    std::atomic<qint64> m_handedEnd{-1};
     // The splicer's frame that the next chunk should hold (streaming thread only).
     qint64 m_nextFrame = -1;
 };

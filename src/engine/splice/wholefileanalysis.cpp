@@ -87,7 +87,8 @@ private:
 
 } // namespace
 
-std::optional<WholeFileAnalysis> analyseWholeFile(const QString& path, double hookSeconds, QDeadlineTimer stopBy) {
+std::optional<WholeFileAnalysis> analyseWholeFile(const QString& path, double hookSeconds,
+                                                  QDeadlineTimer stopBy) {
     Decoder::Opened opened = Decoder::open(path, stopBy);
     if (!opened.decoder) {
         return std::nullopt;

@@ -22,6 +22,7 @@ struct WholeFileAnalysis {
 // Decodes `path` until its end, `LongestAnalysed` seconds of sound, or `stopBy`, whichever
 // comes first, and looks for a hook of about `hookSeconds`. nullopt when nothing could be
 // decoded in time.
-std::optional<WholeFileAnalysis> analyseWholeFile(const QString& path, double hookSeconds, QDeadlineTimer stopBy);
+std::optional<WholeFileAnalysis> analyseWholeFile(const QString& path, double hookSeconds,
+                                                  QDeadlineTimer stopBy);
 
 } // namespace Brindlecue::Splice
