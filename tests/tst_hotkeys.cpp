@@ -11,7 +11,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QKeySequenceEdit>
+#include <QKeySequence>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -27,6 +27,7 @@
 #include "support/filecontent.h"
 #include "support/hotkeypress.h"
 #include "support/programfixture.h"
+#include "ui/hotkeyfield.h"
 
 using namespace Brindlecue;
 using namespace Brindlecue::Testing;
@@ -423,8 +424,8 @@ private slots:
         ProgramFixture::click(f.window().OptionsButton);
         auto* options = f.window().findChild<QDialog*>(QStringLiteral("OptionsDialog"));
         QVERIFY(options != nullptr && options->isVisible());
-        QKeySequenceEdit* keepField = nullptr;
-        for (auto* field : options->findChildren<QKeySequenceEdit*>()) {
+        HotKeyField* keepField = nullptr;
+        for (auto* field : options->findChildren<HotKeyField*>()) {
             keepField = field->accessibleName() == QLatin1String("Keep hot key") ? field : keepField;
         }
         QVERIFY(keepField != nullptr);
@@ -435,7 +436,7 @@ private slots:
         QVERIFY(waitFor([&] { return keepField->hasFocus(); }, 10000));
         QVERIFY(type({QStringLiteral("ctrl+shift+j")}));
         QVERIFY(waitFor(
-            [&] { return keepField->keySequence() == QKeySequence(QStringLiteral("Ctrl+Shift+J")); }, 10000));
+            [&] { return keepField->combination() == QKeySequence(QStringLiteral("Ctrl+Shift+J")); }, 10000));
         // The dialog's own button closes it (OK where it has one).
         auto* buttons = options->findChild<QDialogButtonBox*>();
         QVERIFY(buttons != nullptr && !buttons->buttons().isEmpty());

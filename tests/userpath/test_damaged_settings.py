@@ -48,7 +48,7 @@ class DamagedSettings(usercase.UserPathCase):
         self.wait_until(lambda: self.screen.button(usercase.START), usercase.LAUNCH_TIMEOUT,
                         "the window with its Start Playing button")
         self.wait_until(lambda: screen.focus_window_of(self.program.pid), 10, "the window to be visible")
-        self.watch(usercase.HOT_KEYS_SETTLE)
+        self.window = screen.visible_windows_of(self.program.pid)[-1]
 
 
 if __name__ == "__main__":
