@@ -126,10 +126,6 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
-        QEXPECT_FAIL("",
-                     "Tab goes from the file list straight to the folder list, and only then to the "
-                     "buttons below each",
-                     Abort);
         QCOMPARE(visited, tabOrder);
     }
 

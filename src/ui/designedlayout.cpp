@@ -46,8 +46,22 @@ QSize DesignedLayout::minimumFor(int width) const {
     if (!stacked(width)) {
         return m_designed;
     }
-    // One column below the other, then what spans both (the status line).
-    return {columnWidth(), m_designed.height() + columnHeight() + ColumnGap / 2};
+    // The right column (the transport), what spans both (the status line), then the left one.
+    return {columnWidth(), 2 * columnHeight() + ColumnGap + spanningHeight()};
+}
+
+int DesignedLayout::spanningTop() const {
+    int top = m_designed.height();
+    for (const Item& item : m_items) {
+        if (!item.inside && item.column == Column::Both) {
+            top = std::min(top, item.designed.top());
+        }
+    }
+    return top;
+}
+
+int DesignedLayout::spanningHeight() const {
+    return m_designed.height() - spanningTop();
 }
 
 void DesignedLayout::apply(QSize size) const {
@@ -58,9 +72,11 @@ void DesignedLayout::apply(QSize size) const {
     // One below the other, a column has all the extra width; side by side, each has half.
     const int columnExtra = oneColumn ? 2 * extraWidth : extraWidth;
     const int rightShift = oneColumn ? m_rightColumnX : 0;
-    // One below the other, the right column starts below the left one, which has taken the
-    // extra height.
-    const int rightDrop = oneColumn ? columnHeight() + ColumnGap / 2 + extraHeight : 0;
+    // One below the other, what is used all the time comes first, so that a small screen shows
+    // it without scrolling: the right column (the transport buttons) at the top, the status line
+    // under it, then the left column (the lists), which takes the extra height.
+    const int spanningDrop = oneColumn ? columnHeight() + ColumnGap / 2 - spanningTop() : 0;
+    const int leftDrop = oneColumn ? columnHeight() + ColumnGap + spanningHeight() : 0;
 
     for (const Item& item : m_items) {
         if (!item.control || item.inside) {
@@ -73,7 +89,7 @@ void DesignedLayout::apply(QSize size) const {
             // Across both columns: one below the other they are a column's width narrower.
             placed = QRect(
                 grown(d.x(), s.moveX, extraWidth) - static_cast<int>(std::lround(s.moveX * rightShift)),
-                grown(d.y(), s.moveY, extraHeight) + (oneColumn ? rightDrop : 0),
+                oneColumn ? d.y() + spanningDrop : grown(d.y(), s.moveY, extraHeight),
                 grown(d.width(), s.growX, extraWidth) - static_cast<int>(std::lround(s.growX * rightShift)),
                 grown(d.height(), s.growY, extraHeight));
         } else {
@@ -82,7 +98,7 @@ void DesignedLayout::apply(QSize size) const {
             // other both columns start at the left edge.
             const double moveX = right && oneColumn ? s.moveX - 0.5 : s.moveX;
             placed = QRect(grown(d.x(), moveX, columnExtra) - (right ? rightShift : 0),
-                           grown(d.y(), s.moveY, extraHeight) + (right ? rightDrop : 0),
+                           right ? d.y() : grown(d.y(), s.moveY, extraHeight) + leftDrop,
                            grown(d.width(), s.growX, columnExtra), grown(d.height(), s.growY, extraHeight));
         }
         item.control->setGeometry(placed);

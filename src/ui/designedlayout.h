@@ -3,7 +3,7 @@
 // a larger window gives: the two lists take the extra height, the two columns the extra width
 // (each control says how much of it moves it and how much widens it). At the designed size
 // every control is exactly where it was designed. A window narrower than the two columns (a
-// small screen, a large scale) shows them one below the other.
+// small screen, a large scale) shows them one below the other, the transport first.
 
 #include <QList>
 #include <QPointer>
@@ -54,6 +54,10 @@ private:
     bool stacked(int width) const { return width < m_designed.width(); }
     int columnWidth() const;
     int columnHeight() const;
+    // Where the controls that span both columns (the status line's row) begin, designed, and
+    // how tall that row is.
+    int spanningTop() const;
+    int spanningHeight() const;
 
     QSize m_designed;
     int m_rightColumnX = 0;

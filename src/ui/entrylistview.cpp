@@ -4,6 +4,7 @@
 #include "ui/twips.h"
 
 #include <QHeaderView>
+#include <QResizeEvent>
 
 namespace Brindlecue {
 
@@ -17,11 +18,18 @@ EntryListView::EntryListView(EntryListModel& model, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTextElideMode(Qt::ElideNone);
+    setTextElideMode(Qt::ElideMiddle);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setStretchLastSection(false);
     header()->setMinimumSectionSize(1);
     header()->setSectionsMovable(false);
+    connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int newWidth) {
+        if (column == 0 && !m_fitting) {
+            m_chosenWidth = newWidth;
+            // Dragged narrower than the list, it springs back to the list's width.
+            fitFirstColumn();
+        }
+    });
 
     // The user's choice is a row the user selects (a click, the arrow keys). A row the view makes
     // current by itself, as when it gets the keyboard focus, is not selected and chooses nothing.
@@ -36,7 +44,40 @@ EntryListView::EntryListView(EntryListModel& model, QWidget* parent)
 }
 
 void EntryListView::setColumnWidthTwips(int column, int twips) {
-    setColumnWidth(column, std::max(1, Twips::toPixels(twips)));
+    const int pixels = std::max(1, Twips::toPixels(twips));
+    if (column == 0) {
+        m_chosenWidth = pixels;
+        fitFirstColumn();
+    } else {
+        setColumnWidth(column, pixels);
+        fitFirstColumn();
+    }
+}
+
+int EntryListView::fittedFirstColumnWidth() const {
+    int others = 0;
+    for (int column = 1; column < header()->count(); ++column) {
+        others += header()->sectionSize(column);
+    }
+    // The other columns (the folder list's empty one) stay in view beside it.
+    return std::max(m_chosenWidth, viewport()->width() - others);
+}
+
+void EntryListView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    fitFirstColumn();
+}
+
+void EntryListView::fitFirstColumn() {
+    if (header()->count() == 0 || m_chosenWidth == 0) {
+        return; // no columns yet: start-up gives them their widths
+    }
+    const int wanted = fittedFirstColumnWidth();
+    if (header()->sectionSize(0) != wanted) {
+        m_fitting = true;
+        setColumnWidth(0, wanted);
+        m_fitting = false;
+    }
 }
 
 void EntryListView::showModelSelection(qsizetype position) {

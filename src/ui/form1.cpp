@@ -29,6 +29,9 @@
 #include <QRegularExpressionValidator>
 #include <QSlider>
 
+#include <initializer_list>
+#include <iterator>
+
 namespace Brindlecue {
 
 namespace {
@@ -228,6 +231,16 @@ void Form1::createControls() {
         StatusLine,
         QRect(Twips::toPixels(120), rowTop, KeepButton->x() - 4 - Twips::toPixels(120), StatusLineHeight - 2),
         Column::Both, {0, 1, 1, 0});
+    // Tab follows reading order: each list and the buttons under it, then the right column from
+    // the top, then the row of the status line.
+    const std::initializer_list<QWidget*> tabOrder{
+        ListView1,    PushButton5,  PushButton2,  PushButton11, PushButton3, ListView3,
+        PushButton15, PushButton21, PushButton10, PushButton9,  Option1,     Option2,
+        Text1,        Slider1,      PushButton1,  PushButton4,  PushButton6, PushButton7,
+        PushButton8,  KeepButton,   UndoButton,   OptionsButton};
+    for (auto control = tabOrder.begin(); std::next(control) != tabOrder.end(); ++control) {
+        QWidget::setTabOrder(*control, *std::next(control));
+    }
     m_content->resize(designedSize());
     setMinimumSize(designedSize());
     resize(designedSize());

@@ -386,6 +386,13 @@ def screenshot(path):
     subprocess.run(["import", "-window", "root", str(path)], check=True, capture_output=True)
 
 
+def grey_pixels(x, y, width, height):
+    """What the screen shows in a rectangle, as 8-bit grey levels (bytes, row after row)."""
+    done = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8",
+                           "gray:-"], check=True, capture_output=True)
+    return done.stdout
+
+
 def press_close_button(window):
     """What a window manager does when the close button of a window's title bar is pressed:
     it asks the window to close (the WM_DELETE_WINDOW protocol). The private desktop has no
