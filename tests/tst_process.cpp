@@ -174,7 +174,6 @@ private slots:
         QFile::remove(store.filePath());
         QCOMPARE(storedLists(store), stored);
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestProcess)

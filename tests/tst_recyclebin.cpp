@@ -296,9 +296,11 @@ private slots:
         const QStringList files = makeFiles({"mode"});
         QVERIFY(!files.isEmpty());
         GioTrash trash;
-        QVERIFY(!RecycleBin::SendToRecycleBin(trash, QString(), RecycleBin::ToTrashWithoutAsking).why.isEmpty());
+        QVERIFY(
+            !RecycleBin::SendToRecycleBin(trash, QString(), RecycleBin::ToTrashWithoutAsking).why.isEmpty());
         QVERIFY(QFileInfo::exists(files[0]));
-        QCOMPARE(RecycleBin::SendToRecycleBin(trash, files[0], RecycleBin::ToTrashWithoutAsking).why, QString());
+        QCOMPARE(RecycleBin::SendToRecycleBin(trash, files[0], RecycleBin::ToTrashWithoutAsking).why,
+                 QString());
         QVERIFY(!QFileInfo::exists(files[0]));
         QCOMPARE(trashed(), QStringList{QStringLiteral("mode.mp3")});
     }

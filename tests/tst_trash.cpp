@@ -71,7 +71,8 @@ private slots:
         // Nothing more to put back.
         QVERIFY(QFile::remove(path));
         const QString why = m_trash.restore(item);
-        QVERIFY2(why.contains(QStringLiteral("no longer in the trash")) && why.contains(path), qPrintable(why));
+        QVERIFY2(why.contains(QStringLiteral("no longer in the trash")) && why.contains(path),
+                 qPrintable(why));
     }
 
     // Three items in the trash come from one path; each comes back as itself, whatever was
@@ -99,7 +100,8 @@ private slots:
         QVERIFY(writeFile(path, "new"));
 
         const QString why = m_trash.restore(item);
-        QVERIFY2(why.contains(QStringLiteral("Something now stands at")) && why.contains(path), qPrintable(why));
+        QVERIFY2(why.contains(QStringLiteral("Something now stands at")) && why.contains(path),
+                 qPrintable(why));
         QCOMPARE(readFile(path), QByteArray("new"));
         QCOMPARE(namesIn(homeTrash() + QStringLiteral("/files")).size(), 1);
         QCOMPARE(namesIn(homeTrash() + QStringLiteral("/info")).size(), 1);
@@ -128,12 +130,18 @@ private slots:
     void aDrivesTrashIsUsedOnlyAsTheSpecificationAllows_data() {
         QTest::addColumn<QString>("meddling");
         QTest::addColumn<QString>("why");
-        QTest::newRow("none") << "" << "";
-        QTest::newRow("the trashed file replaced by a link elsewhere") << "link in files" << "no longer in the trash";
-        QTest::newRow("another user's trash folder") << "owner" << "belongs to someone else";
-        QTest::newRow("a trash folder others may write to") << "mode" << "others may write to";
-        QTest::newRow("the trash folder a symbolic link") << "folder link" << "is a symbolic link";
-        QTest::newRow("the shared .Trash without its sticky bit") << "sticky" << "sticky bit";
+        QTest::newRow("none") << ""
+                              << "";
+        QTest::newRow("the trashed file replaced by a link elsewhere") << "link in files"
+                                                                       << "no longer in the trash";
+        QTest::newRow("another user's trash folder") << "owner"
+                                                     << "belongs to someone else";
+        QTest::newRow("a trash folder others may write to") << "mode"
+                                                            << "others may write to";
+        QTest::newRow("the trash folder a symbolic link") << "folder link"
+                                                          << "is a symbolic link";
+        QTest::newRow("the shared .Trash without its sticky bit") << "sticky"
+                                                                  << "sticky bit";
     }
     void aDrivesTrashIsUsedOnlyAsTheSpecificationAllows() {
         QFETCH(QString, meddling);
@@ -151,7 +159,8 @@ private slots:
             QVERIFY(QDir().mkpath(mount + QStringLiteral("/.Trash")));
             QCOMPARE(::chmod(QFile::encodeName(mount + QStringLiteral("/.Trash")).constData(), 01777), 0);
         }
-        const QString mountTrash = mount + (shared ? QStringLiteral("/.Trash/") : QStringLiteral("/.Trash-")) + uid;
+        const QString mountTrash =
+            mount + (shared ? QStringLiteral("/.Trash/") : QStringLiteral("/.Trash-")) + uid;
         const QString folder = mount + QStringLiteral("/Music");
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + QStringLiteral("/song.mp3");

@@ -40,8 +40,8 @@ Program::Program(Options options)
     m_core = std::make_unique<AppCore>(AppCore::Services{
         *prompts, *m_urlOpener, std::make_shared<GioTrash>(), *settings,
         options.random ? options.random : HomePage::timeSeededSource(), options.applicationFolder,
-        [] { return createMediaEngine(); },
-        [] { return std::make_unique<SqliteHeardStore>(); }, [] { return createTagReader(); }});
+        [] { return createMediaEngine(); }, [] { return std::make_unique<SqliteHeardStore>(); },
+        [] { return createTagReader(); }});
     m_notifier = std::make_unique<DesktopNotifier>();
     m_core->messenger().setNotifier(m_notifier.get());
     m_window = std::make_unique<Form1>(*m_core);

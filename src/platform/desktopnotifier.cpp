@@ -21,12 +21,14 @@ bool DesktopNotifier::notify(const QString& title, const QString& text) {
     }
     const QString service = QLatin1String(Service);
     QDBusConnectionInterface* daemon = bus.interface();
-    if (!daemon->isServiceRegistered(service).value() && !daemon->activatableServiceNames().value().contains(service)) {
+    if (!daemon->isServiceRegistered(service).value() &&
+        !daemon->activatableServiceNames().value().contains(service)) {
         return false;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/Notifications"),
-                                                       service, QStringLiteral("Notify"));
-    call << title << quint32(0) << QLatin1String(InstallLayout::DesktopFileName) << title << text << QStringList()
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/org/freedesktop/Notifications"), service, QStringLiteral("Notify"));
+    call << title << quint32(0) << QLatin1String(InstallLayout::DesktopFileName) << title << text
+         << QStringList()
          << QVariantMap{{QStringLiteral("desktop-entry"), QLatin1String(InstallLayout::DesktopFileName)}}
          << qint32(ShownForMs);
     return bus.send(call);

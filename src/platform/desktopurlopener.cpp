@@ -19,14 +19,14 @@ struct ObjectUnref {
 // The program the desktop opens this kind of file or folder with; null when there is none.
 std::unique_ptr<GAppInfo, ObjectUnref> defaultHandler(const QString& path) {
     const std::unique_ptr<GFile, ObjectUnref> file(g_file_new_for_path(QFile::encodeName(path).constData()));
-    const std::unique_ptr<GFileInfo, ObjectUnref> info(
-        g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+    const std::unique_ptr<GFileInfo, ObjectUnref> info(g_file_query_info(
+        file.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
     if (!info) {
         return nullptr;
     }
     const char* type = g_file_info_get_content_type(info.get());
-    return std::unique_ptr<GAppInfo, ObjectUnref>(type != nullptr ? g_app_info_get_default_for_type(type, FALSE)
-                                                                   : nullptr);
+    return std::unique_ptr<GAppInfo, ObjectUnref>(
+        type != nullptr ? g_app_info_get_default_for_type(type, FALSE) : nullptr);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The files of scanned folders that the lists take: for each folder in order, the names
 // ListFiles gives for the patterns, all in one order by name (not type by type), less names
-// beginning with "~" and hidden regular files (attribute word 34), as normalised full paths. Shared by the play-list rebuild,
-// "Add All MP3 File(s) In Folder" and drops onto the file list, each with its own step
+// beginning with "~" and hidden regular files (attribute word 34), as normalised full paths. Shared by the
+// play-list rebuild, "Add All MP3 File(s) In Folder" and drops onto the file list, each with its own step
 // numbers.
 
 #include <QString>
