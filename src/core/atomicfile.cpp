@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "core/filedescriptor.h"
+#include "core/files/filedescriptor.h"
 
 namespace Brindlecue::AtomicFile {
 

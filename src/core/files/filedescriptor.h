@@ -32,8 +32,11 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     // Closes now, so that a failure to write the last data shows; gives errno or 0.
     int close() {
+        if (m_fd < 0) {
+            return 0;
+        }
         const int result = ::close(std::exchange(m_fd, -1));
-        return result == 0 ? 0 : errno;
+        return result == 0 || errno == EINTR ? 0 : errno; // after EINTR the descriptor is closed too
     }
 
 private:
