@@ -4,6 +4,9 @@
 #include "output.h"
 #include "splicer.h"
 
+#include <chrono>
+#include <future>
+
 namespace Brindlecue::Splice {
 
 namespace {
@@ -15,14 +18,28 @@ constexpr int CheckMs = 200;
 // A playing output whose position has not moved for this long has stopped.
 constexpr qint64 StallMs = 2000;
 
-// Brings an output down on a thread of its own: a sound server may keep it waiting.
-void retire(std::unique_ptr<Output> output) {
+// How long the keeper's end waits for its output to come down.
+constexpr auto LastCloseWait = std::chrono::seconds(1);
+
+// Brings an output down on a thread of its own: a sound server may keep it waiting. Waits up to
+// `wait` for it, so that what the output was given has reached its sink (a file sink writes its
+// last part when it closes) when the keeper goes, without ever hanging on a sound server that
+// does not answer.
+void retire(std::unique_ptr<Output> output, std::chrono::milliseconds wait = {}) {
     if (!output) {
         return;
     }
     output->stopFeeding();
     auto held = std::make_shared<std::unique_ptr<Output>>(std::move(output));
-    runInBackground([held] { held->reset(); });
+    auto closed = std::make_shared<std::promise<void>>();
+    std::future<void> done = closed->get_future();
+    runInBackground([held, closed] {
+        held->reset();
+        closed->set_value();
+    });
+    if (wait.count() > 0) {
+        done.wait_for(wait);
+    }
 }
 
 } // namespace
@@ -60,7 +77,7 @@ OutputKeeper::OutputKeeper(std::shared_ptr<Splicer> splicer, QByteArray sinkDesc
 
 OutputKeeper::~OutputKeeper() {
     m_mailbox->close();
-    retire(std::move(m_output));
+    retire(std::move(m_output), LastCloseWait);
 }
 
 void OutputKeeper::setWanted(bool wanted) {
