@@ -209,7 +209,8 @@ void Form1::createControls() {
     StatusLine = new QLabel(m_content);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     StatusLine->setAccessibleName(QStringLiteral("Status"));
-    // Beside the status line, under the designed controls: Keep, Undo and the intro options.
+    // Beside the status line, under the designed controls: Play on, Keep, Undo and the intro
+    // options.
     const int rowTop = Twips::toPixels(ClientHeightTwips);
     const int right = Twips::toPixels(ClientWidthTwips - 120);
     const auto small = [&](const char* name, const char* caption, int width, int rightEdge) {
@@ -224,10 +225,11 @@ void Form1::createControls() {
     OptionsButton = small("OptionsButton", "Options\u2026", 76, right);
     UndoButton = small("UndoButton", "Undo", 56, right - 76 - 4);
     KeepButton = small("KeepButton", "Keep", 56, right - 76 - 4 - 56 - 4);
-    place(
-        StatusLine,
-        QRect(Twips::toPixels(120), rowTop, KeepButton->x() - 4 - Twips::toPixels(120), StatusLineHeight - 2),
-        Column::Both, {0, 1, 1, 0});
+    PlayOnButton = small("PlayOnButton", "Play on", 64, KeepButton->x() - 4);
+    place(StatusLine,
+          QRect(Twips::toPixels(120), rowTop, PlayOnButton->x() - 4 - Twips::toPixels(120),
+                StatusLineHeight - 2),
+          Column::Both, {0, 1, 1, 0});
     m_content->resize(designedSize());
     setMinimumSize(designedSize());
     resize(designedSize());

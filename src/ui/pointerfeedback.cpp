@@ -25,8 +25,8 @@ PointerFeedback* PointerFeedback::install(Form1& form) {
     for (QPushButton* button :
          {form.PushButton1, form.PushButton2, form.PushButton3, form.PushButton4, form.PushButton5,
           form.PushButton6, form.PushButton7, form.PushButton8, form.PushButton9, form.PushButton10,
-          form.PushButton11, form.PushButton15, form.PushButton21, form.KeepButton, form.UndoButton,
-          form.OptionsButton}) {
+          form.PushButton11, form.PushButton15, form.PushButton21, form.PlayOnButton, form.KeepButton,
+          form.UndoButton, form.OptionsButton}) {
         feedback->watch(button, Form1::CustomPointer);
         // A button ignores moves; without this the window behind it would take the move too.
         button->setAttribute(Qt::WA_NoMousePropagation);
