@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Playing on: a user lets a piece play past its intro to its end with "Play on" (the button,
 or its hot key Ctrl+Shift+P), and the audition goes on with the next intro; pressed again,
-the piece goes back to ending at its intro's end. From the desktop's media controls the user
-sets a position in a long piece (playerctl position 20): the piece is heard from exactly
-there, and plays on past where its intro would have ended."""
+the piece goes back to ending at its intro's end; a Play on key chosen in "Options…" is the
+one taken at the next start. From the desktop's media controls the user sets a position in a
+long piece (playerctl position 20): the piece is heard from exactly there, and plays on past
+where its intro would have ended."""
 
 import numpy as np
 
@@ -14,6 +15,8 @@ import usercase
 from usercase import PLAY_ON, START
 
 RATE = 44100
+OPTIONS = "Options\u2026"
+OPTIONS_TITLE = "Intro options"
 
 
 def matching_run(samples, reference, lag, end):
@@ -118,6 +121,44 @@ class PlayOn(usercase.UserPathCase):
         later_lag, later_correlation = lag_of(samples, reference, later, 8192, later + lag, RATE // 10)
         self.assertGreater(later_correlation, 0.95, "the piece did not play on past its intro")
         self.assertLess(abs(later_lag - lag), RATE // 100, "the piece did not play on as one stretch")
+
+    def test_a_play_on_key_chosen_in_the_options_is_taken_at_the_next_start(self):
+        piece, = tones.make_tones(self.work, ["a"], 8)
+        self.stored.write(files=[piece.path], play_in_order=True, intro_seconds=2, volume=100)
+        self.launch()
+        with self.expecting_dialog(OPTIONS_TITLE):
+            self.click_button(OPTIONS)
+            dialog = self.dialog(OPTIONS_TITLE)
+            field = next((screen.Control(item) for item in screen.walk(dialog.accessible)
+                          if item.name == "Play on hot key"), None)
+            self.assertIsNotNone(field, f"no Play on hot key field in {dialog}")
+            self.assertEqual(field.text(), "Ctrl+Shift+P")
+            screen.click(*field.centre())
+            screen.press_keys("ctrl+alt+p")
+            self.wait_until(lambda: self.stored_setting("Play%20on%20hot%20key") == "Ctrl+Alt+P", 5,
+                            "Ctrl+Alt+P to be stored")
+            screen.press_keys("Escape")
+            self.wait_until(lambda: not any(b.title == OPTIONS_TITLE for b in self.screen.boxes()), 10,
+                            "Escape to close the dialog")
+        screen.press_close_button(self.window)
+        self.assertIsNotNone(self.program.wait_exit(10), "the program did not close")
+
+        self.launch()
+        self.wait_for_hot_keys()
+        self.keep_status_history()
+        self.click_button(START)
+        self.wait_until(lambda: self.status_said(r"^a\.mp3 .* s left"), 10, "the intro to play")
+        screen.press_keys("ctrl+shift+p")  # the old key is no longer the program's
+        self.watch(0.5)
+        self.assertFalse(self.status_said("plays on"), f"the old key still works: {self.status_history}")
+        screen.press_keys("ctrl+alt+p")
+        self.wait_until(lambda: self.status_said("plays on"), 5, "the new key to play the piece on")
+
+    def stored_setting(self, key):
+        for line in self.stored.settings_path.read_text(encoding="utf-8").splitlines():
+            if line.startswith(key + "="):
+                return line.split("=", 1)[1]
+        return None
 
 
 if __name__ == "__main__":
