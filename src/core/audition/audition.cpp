@@ -214,7 +214,6 @@ void Audition::setPlayingOn(bool on) {
     // it is behind.
     requirePlayer().setIntroLength(on ? std::nullopt : std::optional<double>(m_heardLength));
     showStatus();
-    emit playingOnChanged(on);
 }
 
 void Audition::seekBy(double offset) {
@@ -503,9 +502,7 @@ void Audition::heardBegan(const QString& path, const MediaFacts& facts, const QS
     m_heardLeft = false;
     m_heardCounted = false;
     m_heardPlayedOn = false;
-    if (std::exchange(m_playingOn, false)) {
-        emit playingOnChanged(false);
-    }
+    m_playingOn = false;
     if (m_services.tags != nullptr) {
         m_services.tags->request(path);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The audition: plays the intros of the play list one after another and answers the
 // transport commands (Start/Stop, Pause/Resume, Previous, Next, Delete, a click on a
-// file-list entry, Play on, seeks). Its state (stopped, playing, paused) is its own; the window shows it.
+// file-list entry, Play on, seeks). Its state (stopped, playing, paused) is its own; the
+// window shows it.
 //
 // A run of the sequencer (PlayTheFile) chooses an entry and asks the player to start its
 // intro; the player answers by signal once the intro sounds (or failed), and again when it
@@ -134,7 +135,6 @@ signals:
     void trashed(const Brindlecue::Trash::Item& item, const Brindlecue::Playlist::Places& places, bool heard);
     // The file list's entry at `position` holds the file that plays: show it.
     void showInFileList(qsizetype position);
-    void playingOnChanged(bool on);
     // A seek moved the heard file to `seconds`.
     void seeked(double seconds);
 
