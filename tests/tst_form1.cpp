@@ -348,6 +348,13 @@ private slots:
             QTest::keyClick(focused, Qt::Key_Tab);
         }
         QVERIFY(stops.contains(w.Text1) && stops.contains(w.PushButton8) && stops.contains(w.OptionsButton));
+        // Play on from the keyboard too (stopped, it says so, as its hot key does).
+        QVERIFY(stops.contains(w.PlayOnButton));
+        w.PlayOnButton->setFocus();
+        QTest::keyClick(w.PlayOnButton, Qt::Key_Return);
+        QVERIFY(waitFor(
+            [&] { return s.prompts.texts() == QStringList{QStringLiteral("Please start playing first.")}; },
+            2000));
     }
 
     void hotKeysNeedCtrlAltOrSuper_data() {
