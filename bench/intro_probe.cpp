@@ -2,9 +2,12 @@
 //   intro_probe store SECONDS [FILE...] stores FILE... as the file list, "Play in order" and an
 //                                       intro of SECONDS, for this probe and for the program
 //   intro_probe play [--fade MS] [--level-matching] [--next-every SECONDS]
+//                    [--seek-every SECONDS --seek-to A,B]
 //                                       starts the audition of what is stored and plays until
 //                                       ended by a signal; with --next-every, presses Next that
-//                                       often and prints "next <CLOCK_MONOTONIC seconds>" each time
+//                                       often and prints "next <CLOCK_MONOTONIC seconds>" each time;
+//                                       with --seek-every, seeks the file heard to A, B, A, ...
+//                                       seconds that often and prints "seek <CLOCK_MONOTONIC seconds>"
 
 #include <csignal>
 #include <cstdio>
@@ -62,12 +65,15 @@ int main(int argc, char* argv[]) {
         return store(arguments.mid(1));
     }
     if (arguments.value(0) != QLatin1String("play")) {
-        std::fprintf(stderr, "usage: intro_probe store SECONDS FILE... | intro_probe play [--fade MS] "
-                             "[--level-matching] [--next-every SECONDS]\n");
+        std::fprintf(stderr,
+                     "usage: intro_probe store SECONDS FILE... | intro_probe play [--fade MS] "
+                     "[--level-matching] [--next-every SECONDS] [--seek-every SECONDS --seek-to A,B]\n");
         return 2;
     }
     IntroOptions options;
     double nextEvery = 0.0;
+    double seekEvery = 0.0;
+    QList<double> seekTo;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--fade")) {
             options.fadeMs = arguments.value(++i).toInt();
@@ -75,6 +81,12 @@ int main(int argc, char* argv[]) {
             options.levelMatching = true;
         } else if (arguments[i] == QLatin1String("--next-every")) {
             nextEvery = arguments.value(++i).toDouble();
+        } else if (arguments[i] == QLatin1String("--seek-every")) {
+            seekEvery = arguments.value(++i).toDouble();
+        } else if (arguments[i] == QLatin1String("--seek-to")) {
+            for (const QString& place : arguments.value(++i).split(QLatin1Char(','))) {
+                seekTo.append(place.toDouble());
+            }
         }
     }
     // Ended by SIGTERM or SIGINT from the benchmark, through the event loop.
@@ -91,6 +103,7 @@ int main(int argc, char* argv[]) {
     AppCore& core = program.core();
     bool started = false;
     QTimer next;
+    QTimer seek;
     QObject::connect(&core, &AppCore::ready, &app, [&] {
         if (std::exchange(started, true)) {
             return;
@@ -100,6 +113,17 @@ int main(int argc, char* argv[]) {
         if (nextEvery > 0.0) {
             next.start(static_cast<int>(nextEvery * 1000.0));
         }
+        if (seekEvery > 0.0 && !seekTo.isEmpty()) {
+            seek.start(static_cast<int>(seekEvery * 1000.0));
+        }
+    });
+    seek.setTimerType(Qt::PreciseTimer);
+    qsizetype seeks = 0;
+    QObject::connect(&seek, &QTimer::timeout, &app, [&] {
+        const double to = seekTo.at(seeks++ % seekTo.size());
+        std::printf("seek %.6f\n", monotonicSeconds());
+        std::fflush(stdout);
+        core.audition().setPosition(core.audition().heardPath(), to);
     });
     next.setTimerType(Qt::PreciseTimer);
     QObject::connect(&next, &QTimer::timeout, &app, [&core] {

@@ -16,6 +16,11 @@ prints figures in milliseconds and decibels.
       of each sample is the line through the earliest arrivals of each second of audio (the
       sound server's clock and CLOCK_MONOTONIC need not run at quite the same rate). Prints
       'next median_ms p95_ms': from each press to the next tone's start.
+  intro_timeline_analyse.py seek RECORDING TIMES PRESSES FREQ_B FREQ_A
+      Files whose first part is a sine of FREQ_A and whose second part one of FREQ_B, sought
+      at the CLOCK_MONOTONIC times in PRESSES (lines 'seek SECONDS') into the second part,
+      the first, the second... (TIMES as for next). Prints 'seek median_ms p95_ms': from each
+      seek to the tone sought crossing half of its steady level.
   intro_timeline_analyse.py loudness RECORDING INTRO_SECONDS COUNT
       COUNT intros of INTRO_SECONDS each, following each other from where the sound starts.
       Prints each intro's loudness (EBU R128 K-weighting, ungated, LUFS) and
@@ -140,6 +145,24 @@ def next_latency(recording, times_file, presses_file, frequencies):
     print("next %.0f %.0f" % (np.median(latencies), np.percentile(latencies, 95)))
 
 
+def seek_latency(recording, times_file, presses_file, frequencies):
+    samples = read(recording)
+    level = levels(samples, frequencies)
+    half = np.percentile(level, 99.5, axis=0) / 2
+    centre = (np.arange(level.shape[0]) * HOP + WINDOW / 2) / RATE
+    offset, slope = sample_clock(times_file)
+    presses = [float(line.split()[1]) for line in open(presses_file) if line.startswith("seek ")]
+    latencies = []
+    for i, pressed in enumerate(presses):
+        sought = i % len(frequencies)
+        since = np.flatnonzero((centre >= (pressed - offset) / slope) & (level[:, sought] > half[sought]))
+        if since.size == 0:
+            break
+        latencies.append((offset + slope * centre[since[0]] - pressed) * 1000)
+        print(f"seek {i + 1:2d}: {latencies[-1]:6.1f} ms")
+    print("seek %.0f %.0f" % (np.median(latencies), np.percentile(latencies, 95)))
+
+
 def k_weighted_power(samples):
     """Mean square after EBU R128's K-weighting, applied in the frequency domain."""
     k = np.tan(np.pi * 1681.974450955533 / RATE)
@@ -182,6 +205,8 @@ def main():
         timeline(arguments[0], float(arguments[1]), np.array([float(f) for f in arguments[2:]]))
     elif command == "next":
         next_latency(arguments[0], arguments[1], arguments[2], np.array([float(f) for f in arguments[3:]]))
+    elif command == "seek":
+        seek_latency(arguments[0], arguments[1], arguments[2], np.array([float(f) for f in arguments[3:]]))
     elif command == "loudness":
         loudness(arguments[0], float(arguments[1]), int(arguments[2]))
     else:

@@ -3,8 +3,12 @@
 // letting go of files, and the output's settings carried from file to file. Generated MP3
 // files play through a silent sink that keeps real time.
 
+#include <cmath>
 #include <memory>
+#include <numbers>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +103,41 @@ double frequencyAfterTheFirstTone(const QString& rawPath, double seconds) {
         }
     }
     return crossings / 2.0 / 0.1;
+}
+
+// Signed 16-bit stereo samples of a recording, the left channel only.
+std::vector<int> leftChannelOf(const QString& rawPath) {
+    QFile file(rawPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray data = file.readAll();
+    std::vector<int> left;
+    left.reserve(static_cast<std::size_t>(data.size() / 4));
+    for (qsizetype i = 0; i + 3 < data.size(); i += 4) {
+        left.push_back(
+            static_cast<qint16>(static_cast<quint8>(data[i]) | (static_cast<quint8>(data[i + 1]) << 8)));
+    }
+    return left;
+}
+
+// The file as the program's decoding makes it from its start, recorded the way the output is
+// (stereo float at 44.1 kHz, then 16-bit): the sound each moment of the file has.
+std::vector<int> decodedFromItsStart(const QString& path, const QString& rawPath) {
+    QProcess launch;
+    launch.start(QStringLiteral("gst-launch-1.0"),
+                 {QStringLiteral("-q"), QStringLiteral("filesrc"), QStringLiteral("location=") + path,
+                  QStringLiteral("!"), QStringLiteral("decodebin"), QStringLiteral("!"),
+                  QStringLiteral("audioconvert"), QStringLiteral("!"), QStringLiteral("audioresample"),
+                  QStringLiteral("!"), QStringLiteral("audio/x-raw,format=F32LE,channels=2,rate=44100"),
+                  QStringLiteral("!"), QStringLiteral("audioconvert"), QStringLiteral("!"),
+                  QStringLiteral("audio/x-raw,format=S16LE,channels=2"), QStringLiteral("!"),
+                  QStringLiteral("filesink"), QStringLiteral("location=") + rawPath});
+    if (!launch.waitForFinished(30000) || launch.exitCode() != 0) {
+        qWarning("gst-launch-1.0 failed (scripts/install-deps installs gstreamer1.0-tools)");
+        return {};
+    }
+    return leftChannelOf(rawPath);
 }
 
 } // namespace
@@ -319,6 +359,111 @@ private slots:
         const double expected = replacement != 0 ? 660.0 : 550.0;
         QVERIFY2(std::abs(frequency - expected) < 40.0,
                  qPrintable(QStringLiteral("%1 Hz heard, %2 Hz said").arg(frequency).arg(expected)));
+    }
+
+    // A seek in the heard file, which then plays to its end (the follower after it): what the
+    // output plays from there is the file's own sound at the place asked for, to the frame
+    // (with hard cuts, where the seek's first frame shows), and with fades nothing clicks
+    // (no step from one sample to the next beyond the sweep's own). The place is measured on
+    // the recorded output against the file decoded from its start.
+    void aSeekIsHeardAtItsFrame_data() {
+        QTest::addColumn<int>("fadeMs");
+        QTest::newRow("hard cuts") << 0;
+        QTest::newRow("5 ms fades") << 5;
+    }
+    void aSeekIsHeardAtItsFrame() {
+        QFETCH(int, fadeMs);
+        constexpr double Seconds = 4.0;
+        constexpr double Lowest = 300.0;
+        constexpr double Highest = 2300.0;
+        constexpr double To = 2.0;
+        constexpr qint64 Rate = 44100;
+        const QString sweep = m_dir.filePath(QStringLiteral("sweep.mp3"));
+        if (!QFile::exists(sweep)) {
+            QVERIFY(makeSweep(sweep, Seconds, Lowest, Highest));
+        }
+        const std::vector<int> file = decodedFromItsStart(sweep, m_dir.filePath(QStringLiteral("sweep.raw")));
+        QVERIFY(file.size() > static_cast<std::size_t>(Seconds * Rate * 0.9));
+        const QByteArray chosen = qgetenv("BRINDLECUE_AUDIO_SINK");
+        const QString recording = m_dir.filePath(QStringLiteral("seek %1.raw").arg(fadeMs));
+        qputenv("BRINDLECUE_AUDIO_SINK",
+                QByteArrayLiteral("audioconvert ! audio/x-raw,format=S16LE,channels=2 ! filesink sync=true "
+                                  "location=\"") +
+                    QFile::encodeName(recording) + QByteArrayLiteral("\""));
+        auto player = newPlayer();
+        qputenv("BRINDLECUE_AUDIO_SINK", chosen);
+        IntroOptions options;
+        options.fadeMs = fadeMs;
+        player->setIntroOptions(options);
+        IntroSignals heard(*player);
+        const quint64 id = player->startIntro(sweep, 1.0);
+        QVERIFY(heard.waitFor(Kind::Started, id, Patience));
+        const quint64 follower = player->followWith(m_one, 0.3);
+        QTRY_VERIFY_WITH_TIMEOUT(player->Position() > 0.3, Patience);
+        player->setIntroLength(std::nullopt);
+        player->setPosition(To);
+        QVERIFY(player->Position() >= To - 0.001); // at once, as the output will play it
+        QVERIFY(heard.waitFor(Kind::Started, follower, Patience));
+        QVERIFY(!heard.has(Kind::Ended, id));
+        QVERIFY(heard.waitFor(Kind::Ended, follower, Patience));
+        player.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recording).size() > static_cast<qint64>(2.6 * Rate * 4), Patience);
+
+        const std::vector<int> out = leftChannelOf(recording);
+        const OutputRecording output(recording);
+        const OutputRecording::Sounding next = output.find(660);
+        QVERIFY2(next.frequency > 0, qPrintable(output.describe()));
+        // Half a second before the file's end (where the follower came in), the output plays
+        // the file at a fixed distance from its decoding from the start: found by matching.
+        const qint64 probe = next.start - Rate / 2;
+        constexpr qint64 ProbeFrames = 2048;
+        const auto differs = [&](qint64 at, qint64 lag) {
+            const qint64 in = at + lag;
+            return in < 0 || in >= static_cast<qint64>(file.size()) ||
+                   std::abs(out[static_cast<std::size_t>(at)] - file[static_cast<std::size_t>(in)]) > 128;
+        };
+        qint64 lag = 0;
+        double best = -1.0;
+        const qint64 around = static_cast<qint64>(file.size()) - Rate / 2 - probe;
+        for (qint64 candidate = around - Rate / 10; candidate <= around + Rate / 10; ++candidate) {
+            double sum = 0.0;
+            for (qint64 i = probe;
+                 i < probe + ProbeFrames && i + candidate < static_cast<qint64>(file.size()); ++i) {
+                const double d =
+                    out[static_cast<std::size_t>(i)] - file[static_cast<std::size_t>(i + candidate)];
+                sum += d * d;
+            }
+            if (best < 0.0 || sum < best) {
+                best = sum;
+                lag = candidate;
+            }
+        }
+        // Back from the probe, for as long as the output is that stretch of the file.
+        qint64 first = probe;
+        while (first > 0 && !differs(first - 1, lag)) {
+            --first;
+        }
+        QVERIFY2(!differs(probe, lag), "the output after the seek is not the file's sound");
+        const qint64 landed = first + lag;
+        const qint64 wanted = static_cast<qint64>(std::llround(To * Rate));
+        const qint64 fadeFrames = fadeMs * Rate / 1000;
+        QVERIFY2(
+            landed >= wanted - 1 && landed <= wanted + fadeFrames + 1,
+            qPrintable(
+                QStringLiteral("heard from frame %1 of the file, asked for %2").arg(landed).arg(wanted)));
+        if (fadeMs > 0) {
+            // The sweep's steepest step is at its highest frequency.
+            const double steepest = 12000.0 * 2.0 * std::numbers::pi * Highest / Rate;
+            int largest = 0;
+            const auto end = std::min(out.size(), static_cast<std::size_t>(next.start + Rate / 5));
+            for (std::size_t i = 1; i < end; ++i) {
+                largest = std::max(largest, std::abs(out[i] - out[i - 1]));
+            }
+            QVERIFY2(
+                largest < steepest * 1.25,
+                qPrintable(
+                    QStringLiteral("a step of %1 (the sweep's own reach %2)").arg(largest).arg(steepest)));
+        }
     }
 
     void aFollowerThatFailsEndsTheHeardIntro() {

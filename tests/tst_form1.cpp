@@ -115,6 +115,35 @@ private slots:
             }
         }
 
+        // The row under the designed controls: the status line and the buttons beside it, inside
+        // the window, clear of each other and of the designed controls, each caption fitting.
+        const std::pair<const char*, const char*> row[] = {
+            {"StatusLine", "Status"}, {"PlayOnButton", "Play on"},        {"KeepButton", "Keep"},
+            {"UndoButton", "Undo"},   {"OptionsButton", "Options\u2026"},
+        };
+        QList<const QWidget*> inRow;
+        for (const auto& [name, text] : row) {
+            const QWidget* control = w.findChild<QWidget*>(QLatin1String(name));
+            QVERIFY2(control != nullptr, name);
+            QVERIFY2(control->isVisible(), name);
+            if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+                QCOMPARE(button->text(), QString::fromUtf8(text));
+                QCOMPARE(button->accessibleName().isEmpty() ? button->text() : button->accessibleName(),
+                         QString::fromUtf8(text));
+                QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(), name);
+            } else {
+                QCOMPARE(control->accessibleName(), QString::fromUtf8(text));
+            }
+            const QRect onWindow(control->mapTo(&w, QPoint(0, 0)), control->size());
+            QVERIFY2(w.rect().contains(onWindow) && onWindow.top() >= designed.bottom(), name);
+            for (const QWidget* other : std::as_const(inRow)) {
+                QVERIFY2(!other->geometry().intersects(control->geometry()),
+                         qPrintable(
+                             QStringLiteral("%1 overlaps %2").arg(QLatin1String(name), other->objectName())));
+            }
+            inRow.append(control);
+        }
+
         // Tab goes from control to control in reading order.
         const QStringList tabOrder{
             "ListView1",    "PushButton5",  "PushButton2",  "PushButton11", "PushButton3", "ListView3",
@@ -315,6 +344,13 @@ private slots:
             QTest::keyClick(focused, Qt::Key_Tab);
         }
         QVERIFY(stops.contains(w.Text1) && stops.contains(w.PushButton8) && stops.contains(w.OptionsButton));
+        // Play on from the keyboard too (stopped, it says so, as its hot key does).
+        QVERIFY(stops.contains(w.PlayOnButton));
+        w.PlayOnButton->setFocus();
+        QTest::keyClick(w.PlayOnButton, Qt::Key_Return);
+        QVERIFY(waitFor(
+            [&] { return s.prompts.texts() == QStringList{QStringLiteral("Please start playing first.")}; },
+            2000));
     }
 
     void hotKeysNeedCtrlAltOrSuper_data() {

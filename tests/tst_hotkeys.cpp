@@ -102,10 +102,10 @@ class TestHotKeys : public QObject {
                                                               {SettingsKeys::Option2, QStringLiteral("1")},
                                                               {SettingsKeys::Text1, QStringLiteral("10")}} +
                            options);
-        // Up once its start step (10 ms after start-up) has taken the hot keys, Undo last.
+        // Up once its start step (10 ms after start-up) has taken the hot keys, Play on last.
         return f.start(
                    QStringLiteral("/nonexistent-app-folder"), [] { return 0.5; }, true) &&
-               waitHotKeyTaken(f, QStringLiteral("Undo"));
+               waitHotKeyTaken(f, QStringLiteral("PlayOn"));
     }
     // Fresh tones of the test's own (Keep moves them) and a keep folder chosen in an earlier
     // session; the program started on them, with `options` stored too; the xterm has the focus.
@@ -194,6 +194,8 @@ private slots:
                                             << "";
         QTest::newRow("Ctrl+Shift+Z: Previous") << QStringList{"ctrl+shift+z"} << "c"
                                                 << "";
+        QTest::newRow("Ctrl+Shift+P: Play on") << QStringList{"ctrl+shift+p"} << ""
+                                               << "Please start playing first.";
         QTest::newRow("CapsLock on") << QStringList{"Caps_Lock", "ctrl+shift+x", "Caps_Lock"} << "a"
                                      << "";
         QTest::newRow("NumLock on") << QStringList{"Num_Lock", "ctrl+shift+b", "Num_Lock"} << "b"
@@ -298,6 +300,25 @@ private slots:
         QVERIFY(log.waitForIntros(1));
         QCOMPARE(log.sequence(), QStringLiteral("c")); // Previous
         QVERIFY(noFailureReported(f));
+    }
+
+    // Play on from another program: the file heard plays on past its intro; pressed again,
+    // back to intros. The other program keeps the focus.
+    void playOnKeyWorksWhileAnotherProgramHasTheFocus() {
+        ProgramFixture f;
+        QVERIFY(startProgram(f));
+        AuditionLog log(f);
+        QVERIFY(focusXterm());
+        QVERIFY(type({QStringLiteral("ctrl+shift+x")}));
+        QVERIFY(log.waitForIntros(1));
+        QVERIFY(type({QStringLiteral("ctrl+shift+p")}));
+        QVERIFY(waitFor([&] { return f.audition().playingOn(); }, 10000));
+        QVERIFY(f.core().messenger().statusText().contains(QStringLiteral("plays on")));
+        QVERIFY(type({QStringLiteral("ctrl+shift+p")}));
+        QVERIFY(waitFor([&] { return !f.audition().playingOn(); }, 10000));
+        QCOMPARE(log.sequence(), QStringLiteral("a"));
+        QVERIFY(f.prompts.boxes.isEmpty());
+        QVERIFY(xtermHasTheFocus());
     }
 
     void aKeyWorksWhileTheWindowItselfHasTheFocus() {

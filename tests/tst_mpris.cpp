@@ -1,13 +1,16 @@
 // The program on a private session bus as an MPRIS player, steered and read by the real
 // playerctl: each command does what the window's command of the same meaning does, and the
 // status, the current file and the volume read as the program has them, with
-// PropertiesChanged sent on each change.
+// PropertiesChanged sent on each change; seeks move the file heard, and Seeked says where.
 
 #include <cmath>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QImage>
 #include <QProcess>
 #include <QScopeGuard>
@@ -64,6 +67,53 @@ private:
     QDBusConnection m_bus;
 };
 
+// Records the Seeked signals of the player, and calls it, on a connection of its own.
+class SeekedListener : public QObject {
+    Q_OBJECT
+public:
+    SeekedListener()
+        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("seeker"))) {
+        m_bus.connect(QLatin1String(MprisService::BaseName), QStringLiteral("/org/mpris/MediaPlayer2"),
+                      QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"), this,
+                      SLOT(seeked(qlonglong)));
+    }
+    ~SeekedListener() override { QDBusConnection::disconnectFromBus(QStringLiteral("seeker")); }
+    QList<qlonglong> positions;
+
+    // SetPosition as a media widget calls it, with the track id it read.
+    void setPosition(const QString& trackId, qlonglong microseconds) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QLatin1String(MprisService::BaseName), QStringLiteral("/org/mpris/MediaPlayer2"),
+            QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("SetPosition"));
+        call << QVariant::fromValue(QDBusObjectPath(trackId)) << microseconds;
+        answer(call);
+    }
+    QVariant property(const QString& name) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QLatin1String(MprisService::BaseName), QStringLiteral("/org/mpris/MediaPlayer2"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        call << QStringLiteral("org.mpris.MediaPlayer2.Player") << name;
+        const QDBusMessage reply = answer(call);
+        return reply.arguments().isEmpty() ? QVariant()
+                                           : reply.arguments().first().value<QDBusVariant>().variant();
+    }
+
+private slots:
+    void seeked(qlonglong position) { positions.append(position); }
+
+private:
+    // The player lives in this very thread: its answer comes while events run.
+    QDBusMessage answer(const QDBusMessage& call) {
+        QDBusPendingCall pending = m_bus.asyncCall(call);
+        if (!QTest::qWaitFor([&] { return pending.isFinished(); }, 10000)) {
+            return {};
+        }
+        return pending.reply();
+    }
+
+    QDBusConnection m_bus;
+};
+
 class TestMpris : public QObject {
     Q_OBJECT
 
@@ -72,11 +122,12 @@ class TestMpris : public QObject {
 
     // The program with its desktop ties, playing the tones in order, stopped after start-up.
     bool startProgram(ProgramFixture& f, const QStringList& files,
-                      const QString& volume = QStringLiteral("50")) {
+                      const QString& volume = QStringLiteral("50"),
+                      const QString& introSeconds = QStringLiteral("10")) {
         f.storeSession(files, {},
                        {{SettingsKeys::Option1, QStringLiteral("0")},
                         {SettingsKeys::Option2, QStringLiteral("1")},
-                        {SettingsKeys::Text1, QStringLiteral("10")},
+                        {SettingsKeys::Text1, introSeconds},
                         {SettingsKeys::VolumeLevel, volume}});
         return f.start(
             QStringLiteral("/nonexistent-app-folder"), [] { return 0.5; }, true);
@@ -278,6 +329,51 @@ private slots:
         const QString all = playerctl({QStringLiteral("metadata")});
         QVERIFY2(!all.contains(QLatin1String("xesam:artist")) && !all.contains(QLatin1String("mpris:artUrl")),
                  qPrintable(all));
+    }
+
+    // Seeking: SetPosition (playerctl position N) moves the track heard there, and it plays on
+    // past its intro to its end; Seeked says where it went. A SetPosition naming another track
+    // (a stale id: the track changed since it was read) or a place past the end does nothing.
+    // Seek (playerctl position N- / N+) moves by an offset: to 0 at the least, and past the
+    // end it goes to the next intro.
+    void seeking() {
+        ProgramFixture f;
+        QVERIFY(startProgram(f, m_tones, QStringLiteral("50"), QStringLiteral("2")));
+        SeekedListener seeker;
+        QCOMPARE(seeker.property(QStringLiteral("CanSeek")), QVariant(true));
+        AuditionLog log(f);
+        ProgramFixture::click(f.window().PushButton1);
+        QVERIFY(log.waitForIntros(1));
+        const QString track = playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:trackid")});
+        QVERIFY2(track.startsWith(QLatin1String("'/org/brindlecue/track/")), qPrintable(track));
+        const QString id = track.mid(1, track.size() - 2);
+
+        seeker.setPosition(QStringLiteral("/org/brindlecue/track/t0"), 3000000);
+        seeker.setPosition(id, 9000000);
+        seeker.setPosition(id, -1);
+        QTest::qWait(300);
+        QVERIFY2(f.player().Position() < 1.0, qPrintable(QString::number(f.player().Position())));
+        QVERIFY(seeker.positions.isEmpty());
+        QVERIFY(!f.audition().playingOn());
+
+        QCOMPARE(playerctl({QStringLiteral("position"), QStringLiteral("3")}), QString());
+        QVERIFY(waitFor([&] { return f.player().Position() >= 3.0; }, 5000));
+        QVERIFY2(f.player().Position() < 3.5, qPrintable(QString::number(f.player().Position())));
+        QVERIFY(f.audition().playingOn());
+        QTRY_COMPARE_WITH_TIMEOUT(seeker.positions, QList<qlonglong>{3000000}, 5000);
+        // It plays on to its end (past the intro's 2 s), then the next intro.
+        QVERIFY(log.waitForIntros(2, 5000));
+        QCOMPARE(log.sequence(), QStringLiteral("a b"));
+
+        QVERIFY(waitFor([&] { return f.player().Position() >= 0.5; }, 5000));
+        QCOMPARE(playerctl({QStringLiteral("position"), QStringLiteral("5-")}), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(seeker.positions.size(), 2, 5000);
+        QCOMPARE(seeker.positions.last(), 0);
+        QVERIFY(f.player().Position() < 0.5);
+        QCOMPARE(playerctl({QStringLiteral("position"), QStringLiteral("10+")}), QString());
+        QVERIFY(log.waitForIntros(3, 5000));
+        QCOMPARE(log.sequence(), QStringLiteral("a b c"));
+        QVERIFY(f.prompts.boxes.isEmpty());
     }
 
     void volumeFollowsTheSliderBothWays() {

@@ -128,6 +128,7 @@ private slots:
                            "bind %1 A00F1=CTRL+SHIFT+b/Next MP3, A00F2=CTRL+SHIFT+v/Start or Stop Playing, "
                            "A00F3=CTRL+SHIFT+c/Pause or Resume, A00F4=CTRL+SHIFT+x/Start or Stop Playing, "
                            "A00F5=CTRL+SHIFT+z/Previous MP3, Keep=CTRL+SHIFT+k/Keep the file heard, "
+                           "PlayOn=CTRL+SHIFT+p/Play on past the intro, or back to intros, "
                            "Undo=CTRL+SHIFT+u/Undo the last move")
                            .arg(keys->sessionHandle()));
 

@@ -4,6 +4,7 @@
 // file's end, silence while a follower is still decoded, faster playback, and the gain that
 // brings an intro to one loudness without letting its peak clip.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -266,6 +267,86 @@ private slots:
         QCOMPARE(eventAt(splicer.takeEvents(), Kind::Began, 2), jumpAt + fade);
     }
 
+    // A seek inside the heard file: what sounds fades out where it stands (as at a cut), then
+    // the file comes in at the very frame asked for; paused, nothing sounds until it goes on,
+    // and then it fades in there. A seek for an intro that is not the heard one changes nothing.
+    void aSeekFadesOutWhereItStandsAndInAtItsFrame_data() {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<qint64>("fade");
+        QTest::newRow("playing, 5 ms fades") << true << framesFor(0.005);
+        QTest::newRow("playing, hard cuts") << true << qint64(0);
+        QTest::newRow("paused") << false << framesFor(0.005);
+    }
+    void aSeekFadesOutWhereItStandsAndInAtItsFrame() {
+        QFETCH(bool, playing);
+        QFETCH(qint64, fade);
+        Splicer splicer;
+        constexpr qint64 To = OutputRate * 3 / 2 + 77;
+        splicer.hear(intro(1, markedSound(OutputRate * 3, 1.0F), 0, OutputRate * 2, fade), true);
+        play(splicer, OutputRate / 10);
+        if (!playing) {
+            splicer.setPlaying(false);
+            play(splicer, OutputRate / 10);
+        }
+        const auto standing = static_cast<qint64>(*splicer.standing(1));
+        QCOMPARE(splicer.seek(2, To), std::nullopt);
+        QCOMPARE(splicer.seek(1, To), std::optional<bool>(false)); // held already: no decoder moves
+        if (!playing) {
+            QVERIFY(std::ranges::all_of(play(splicer, OutputRate / 10), [](float v) { return v == 0.0F; }));
+            splicer.setPlaying(true);
+        }
+        const std::vector<float> out = play(splicer, OutputRate / 10);
+        const qint64 fadeOut = playing ? fade : 0;
+        for (qint64 i = 0; i < fadeOut; ++i) {
+            QCOMPARE(out[i], marked(standing + i, 1.0F) * fadeOutGain(fade - 1 - i, fade));
+        }
+        for (qint64 i = 0; i < fade; ++i) {
+            QCOMPARE(out[fadeOut + i], marked(To + i, 1.0F) * fadeInGain(i, fade));
+        }
+        for (qint64 i = fadeOut + fade; i < static_cast<qint64>(out.size()); ++i) {
+            QCOMPARE(out[i], marked(To + i - fadeOut, 1.0F));
+        }
+        // The file goes on from there towards its mark, and it is the same intro (it does not
+        // begin again).
+        const std::vector<Splicer::Event> events = splicer.takeEvents();
+        QCOMPARE(std::ranges::count_if(events, [](const Splicer::Event& e) { return e.kind == Kind::Began; }),
+                 1);
+        QVERIFY(!eventAt(events, Kind::Ended, 1));
+    }
+
+    // A new end for the heard intro: none plays its file to the end, where the follower takes
+    // over; one already passed ends it at once, with its fade, and the follower comes in.
+    void aNewMarkForTheHeardIntro_data() {
+        QTest::addColumn<bool>("toTheEnd");
+        QTest::newRow("none: to the file's end") << true;
+        QTest::newRow("one already passed: at once") << false;
+    }
+    void aNewMarkForTheHeardIntro() {
+        QFETCH(bool, toTheEnd);
+        const qint64 fade = framesFor(0.005);
+        const qint64 file = OutputRate;
+        Splicer splicer;
+        splicer.hear(intro(1, markedSound(file, 1.0F), 0, OutputRate / 4, fade), true);
+        splicer.follow(0, intro(2, markedSound(file, -1.0F), 0, OutputRate / 4, fade));
+        play(splicer, OutputRate / 10);
+        const auto standing = static_cast<qint64>(*splicer.standing(1));
+        splicer.setMark(1, toTheEnd ? std::nullopt : std::optional<qint64>(OutputRate / 20));
+        // Not the heard intro: nothing changes.
+        splicer.setMark(2, toTheEnd ? std::optional<qint64>(OutputRate / 20) : std::nullopt);
+        const std::vector<float> out = play(splicer, file);
+        const qint64 cut = toTheEnd ? file - standing : fade;
+        for (qint64 i = 0; i < cut; ++i) {
+            QCOMPARE(out[i], marked(standing + i, 1.0F) * fadeOutGain(cut - 1 - i, fade));
+        }
+        for (qint64 i = 0; i < fade; ++i) {
+            QCOMPARE(out[cut + i], marked(i, -1.0F) * fadeInGain(i, fade));
+        }
+        QCOMPARE(out[cut + fade], marked(fade, -1.0F));
+        const std::vector<Splicer::Event> events = splicer.takeEvents();
+        QCOMPARE(eventAt(events, Kind::Began, 2), OutputRate / 10 + cut);
+        QVERIFY(!eventAt(events, Kind::Ended, 1));
+    }
+
     void theIntroEndsAndItsFilePlaysOnToItsEnd() {
         Splicer splicer;
         const qint64 mark = OutputRate / 2;
@@ -396,7 +477,7 @@ private slots:
                 splicer.setPlaying(false);
                 break;
             case 2:
-                splicer.seek(OutputRate);
+                QVERIFY(splicer.seek(1, OutputRate));
                 break;
             case 3:
                 QVERIFY(splicer.follow(2, intro(3, c, 0, OutputRate, fade)));

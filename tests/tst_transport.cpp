@@ -1,11 +1,13 @@
 // The transport commands of the whole program in real time: the captions and the state they
-// leave, Pause keeping the rest of the intro, the volume, Stop that stops for good, and the
+// leave, Pause keeping the rest of the intro, the volume, Stop that stops for good, Play on, and the
 // one-box-at-a-time rule while intros end and remote commands arrive.
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QTimer>
 
 #include "core/commandqueue.h"
+#include "core/heard/heardmarks.h"
 #include "core/messenger.h"
 #include "support/auditionlog.h"
 #include "support/hotkeypress.h"
@@ -278,6 +281,96 @@ private slots:
         QVERIFY(log.waitForIntros(1));
         const QRegularExpression shown(QStringLiteral("^b\\.mp3 \u2014 2 of 3 \u2014 [1-4] s left$"));
         QVERIFY(waitFor([&] { return shown.match(f.window().StatusLine->toolTip()).hasMatch(); }, 3000));
+    }
+
+    // Play on: the file heard plays past its intro to its end, then the next intro follows as
+    // before; pressed again it goes back to intros, and the file ends at its intro's end when
+    // that is still ahead, else at once. The status line says when the file plays on. What is
+    // heard is measured on the output.
+    void playOnPlaysTheFileToItsEnd_data() {
+        QTest::addColumn<double>("againAt"); // seconds into a; 0: pressed once
+        QTest::addColumn<double>("aLasts");  // 0: until it was pressed again
+        QTest::newRow("to the file's end") << 0.0 << 4.0;
+        QTest::newRow("again before the intro's end") << 0.6 << 1.0;
+        QTest::newRow("again after it: at once") << 1.8 << 0.0;
+    }
+    void playOnPlaysTheFileToItsEnd() {
+        QFETCH(double, againAt);
+        QFETCH(double, aLasts);
+        ProgramFixture f;
+        f.outputRecording = m_dir.filePath(QStringLiteral("play on %1.raw").arg(QTest::currentDataTag()));
+        f.storeSession(tones(3), {}, inOrder(QStringLiteral("1")));
+        QVERIFY(f.start());
+        AuditionLog log(f);
+        give(f, log, QStringLiteral("start"));
+        QVERIFY(waitFor([&] { return f.player().Position() > 0.3; }, 5000));
+        ProgramFixture::click(f.window().PlayOnButton);
+        QVERIFY(f.audition().playingOn());
+        const QRegularExpression shown(
+            QStringLiteral("^a\\.mp3 \u2014 1 of 3 \u2014 plays on \u2014 [3-4] s left$"));
+        QVERIFY2(shown.match(f.window().StatusLine->toolTip()).hasMatch(),
+                 qPrintable(f.window().StatusLine->toolTip()));
+        double pressedAgainAt = 0.0;
+        if (againAt > 0.0) {
+            QVERIFY(waitFor([&] { return f.player().Position() >= againAt; }, 5000));
+            QCOMPARE(log.sequence(), QStringLiteral("a"));
+            ProgramFixture::click(f.window().PlayOnButton);
+            pressedAgainAt = f.player().Position();
+            QVERIFY(!f.audition().playingOn());
+            QVERIFY(!f.window().StatusLine->toolTip().contains(QStringLiteral("plays on")));
+        }
+        QVERIFY(log.waitForIntros(2, 10000));
+        QCOMPARE(log.sequence(), QStringLiteral("a b"));
+        QVERIFY(!f.audition().playingOn()); // b is an intro again
+        QVERIFY(waitFor([&] { return f.player().Position() > 0.3; }, 5000));
+        f.program.reset();
+
+        const OutputRecording output(f.outputRecording);
+        const OutputRecording::Sounding a = output.find(410);
+        const OutputRecording::Sounding b = output.find(520, a.end);
+        QVERIFY2(a.frequency > 0 && b.frequency > 0, qPrintable(output.describe()));
+        // At once: as soon as the output can change what it plays (a file written as the
+        // recording is runs up to 150 ms ahead of what is heard, and cannot be written over).
+        const double expected = aLasts > 0.0 ? aLasts : pressedAgainAt + 0.1;
+        QVERIFY2(std::abs(a.seconds() - expected) < (aLasts > 0.0 ? 0.1 : 0.15),
+                 qPrintable(QStringLiteral("a sounded %1 s, not %2: %3")
+                                .arg(a.seconds())
+                                .arg(expected)
+                                .arg(output.describe())));
+        QVERIFY2(b.startSeconds() - (a.startSeconds() + a.seconds()) < 0.05, qPrintable(output.describe()));
+        QCOMPARE(f.prompts.texts(), QStringList());
+    }
+
+    // Play on with nothing heard says so, as Pause does.
+    void playOnWhenStoppedAsksToStart() {
+        ProgramFixture f;
+        f.storeSession(tones(2), {}, inOrder(QStringLiteral("1")));
+        QVERIFY(f.start());
+        ProgramFixture::click(f.window().PlayOnButton);
+        QCOMPARE(f.prompts.texts(), QStringList{QStringLiteral("Please start playing first.")});
+        QCOMPARE(f.audition().state(), Audition::State::Stopped);
+    }
+
+    // A file played on counts as heard however soon it is left; one left as soon without it
+    // does not. (Files of their own: the other tests mark theirs heard.)
+    void aFilePlayedOnCountsAsHeard() {
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("heard"))));
+        const QStringList files = makeTones(m_dir.filePath(QStringLiteral("heard")), {"p", "q", "r"}, 4.0);
+        QVERIFY(!files.isEmpty());
+        ProgramFixture f;
+        f.storeSession(files, {}, inOrder(QStringLiteral("10")));
+        QVERIFY(f.start());
+        AuditionLog log(f);
+        give(f, log, QStringLiteral("start"));
+        ProgramFixture::click(f.window().PlayOnButton);
+        give(f, log, QStringLiteral("next"));
+        give(f, log, QStringLiteral("next"));
+        QCOMPARE(log.sequence(), QStringLiteral("p q r"));
+        std::optional<QStringList> notHeard;
+        f.core().heardMarks().leaveOutHeard(files.first(2),
+                                            [&](const QStringList& left) { notHeard = left; });
+        QVERIFY(waitFor([&] { return notHeard.has_value(); }, 5000));
+        QCOMPARE(*notHeard, QStringList{files[1]});
     }
 
     // No box: the status line says why nothing is heard for as long as that lasts.

@@ -30,8 +30,8 @@ DesktopIntegration::DesktopIntegration(AppCore& core, Form1& window)
     });
     QObject::connect(m_mpris, &MprisService::quitRequested, &window, &QWidget::close);
     QObject::connect(&core, &AppCore::startTimerFired, &window, [this, &core, &window] {
-        // Keep and Undo have hot keys of their own, changeable in the options (from the next
-        // start): read here, once the start-up has read the stored choices.
+        // Keep, Undo and Play on have hot keys of their own, changeable in the options (from the
+        // next start): read here, once the start-up has read the stored choices.
         const Preferences& preferences = core.preferences();
         // A combination edited by hand into the settings that would take a key from every
         // program (no Ctrl, Alt or Super) is not grabbed; the status line names it.
@@ -48,6 +48,9 @@ DesktopIntegration::DesktopIntegration(AppCore& core, Form1& window)
                           QStringLiteral("Keep the file heard"), [this] { m_remote->keep(); }});
         m_loop->addExtra({QStringLiteral("Undo"), checked(QStringLiteral("Undo"), preferences.undoHotKey()),
                           QStringLiteral("Undo the last move"), [this] { m_remote->undo(); }});
+        m_loop->addExtra(
+            {QStringLiteral("PlayOn"), checked(QStringLiteral("Play on"), preferences.playOnHotKey()),
+             QStringLiteral("Play on past the intro, or back to intros"), [this] { m_remote->playOn(); }});
         if (!refused.isEmpty()) {
             core.messenger().status(
                 QStringLiteral("Not taken: %1 in the settings has no Ctrl, Alt or Super, and would take its "

@@ -10,6 +10,7 @@ namespace {
 
 constexpr char DefaultKeepHotKey[] = "Ctrl+Shift+K";
 constexpr char DefaultUndoHotKey[] = "Ctrl+Shift+U";
+constexpr char DefaultPlayOnHotKey[] = "Ctrl+Shift+P";
 constexpr int LongestFadeMs = 50;
 
 const char* startName(IntroOptions::StartPoint start) {
@@ -60,7 +61,8 @@ Preferences::Preferences(SettingsStore& settings, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_keepHotKey(QLatin1String(DefaultKeepHotKey))
-    , m_undoHotKey(QLatin1String(DefaultUndoHotKey)) {}
+    , m_undoHotKey(QLatin1String(DefaultUndoHotKey))
+    , m_playOnHotKey(QLatin1String(DefaultPlayOnHotKey)) {}
 
 void Preferences::restore() {
     const auto read = [this](const char* key, const QString& fallback) {
@@ -83,6 +85,7 @@ void Preferences::restore() {
     m_onlyNotHeard = read(PreferenceKeys::OnlyNotHeard, QStringLiteral("0")) == QLatin1String("1");
     m_keepHotKey = read(PreferenceKeys::KeepHotKey, QLatin1String(DefaultKeepHotKey));
     m_undoHotKey = read(PreferenceKeys::UndoHotKey, QLatin1String(DefaultUndoHotKey));
+    m_playOnHotKey = read(PreferenceKeys::PlayOnHotKey, QLatin1String(DefaultPlayOnHotKey));
     emit introChanged(m_intro);
     emit keepChanged();
     emit fileTypesChanged(m_fileTypes);
@@ -168,6 +171,15 @@ void Preferences::setUndoHotKey(const QString& keys) {
     m_undoHotKey = keys;
     emit hotKeysChanged();
     store(PreferenceKeys::UndoHotKey, keys);
+}
+
+void Preferences::setPlayOnHotKey(const QString& keys) {
+    if (keys == m_playOnHotKey) {
+        return;
+    }
+    m_playOnHotKey = keys;
+    emit hotKeysChanged();
+    store(PreferenceKeys::PlayOnHotKey, keys);
 }
 
 } // namespace Brindlecue

@@ -2,7 +2,8 @@
 // The choices beyond the designed window, set in the options dialog and kept as settings of
 // their own (the designed settings keep their keys): how intros are cut (start point, fades,
 // level matching), where kept files go and whether they are copied, which file types the
-// lists take, whether only files not heard yet are played, and the hot keys of Keep and Undo.
+// lists take, whether only files not heard yet are played, and the hot keys of Keep, Undo and
+// Play on.
 // Each change is stored at once and announced.
 
 #include "core/audition/introoptions.h"
@@ -27,6 +28,7 @@ inline constexpr char FileTypes[] = "File types";
 inline constexpr char OnlyNotHeard[] = "Only not heard";
 inline constexpr char KeepHotKey[] = "Keep hot key";
 inline constexpr char UndoHotKey[] = "Undo hot key";
+inline constexpr char PlayOnHotKey[] = "Play on hot key";
 } // namespace PreferenceKeys
 
 class Preferences : public QObject {
@@ -57,8 +59,10 @@ public:
     // Key combinations in portable text ("Ctrl+Shift+K").
     const QString& keepHotKey() const { return m_keepHotKey; }
     const QString& undoHotKey() const { return m_undoHotKey; }
+    const QString& playOnHotKey() const { return m_playOnHotKey; }
     void setKeepHotKey(const QString& keys);
     void setUndoHotKey(const QString& keys);
+    void setPlayOnHotKey(const QString& keys);
 
 signals:
     void introChanged(const Brindlecue::IntroOptions& options);
@@ -78,6 +82,7 @@ private:
     bool m_onlyNotHeard = false;
     QString m_keepHotKey;
     QString m_undoHotKey;
+    QString m_playOnHotKey;
 };
 
 } // namespace Brindlecue

@@ -25,6 +25,14 @@ MprisPlayer::MprisPlayer(TransportCommands& commands, PlaybackStatusSource& stat
               {QStringLiteral("Metadata"), metadata()},
               {QStringLiteral("Volume"), volume()}};
     connect(&m_status, &PlaybackStatusSource::changed, this, &MprisPlayer::sendChanges);
+    connect(&m_status, &PlaybackStatusSource::seeked, this,
+            [this](double seconds) { emit Seeked(static_cast<qlonglong>(std::llround(seconds * 1e6))); });
+}
+
+QDBusObjectPath MprisPlayer::trackIdOf(const QString& path) {
+    // The same file always has the same track id.
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex();
+    return QDBusObjectPath(QStringLiteral("/org/brindlecue/track/t") + QLatin1String(digest));
 }
 
 QString MprisPlayer::identity() const {
@@ -53,14 +61,10 @@ QVariantMap MprisPlayer::metadata() const {
         return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(QStringLiteral(
                                                       "/org/mpris/MediaPlayer2/TrackList/NoTrack")))}};
     }
-    // The same file always has the same track id.
-    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex();
     // What the file says about itself; its name where it says nothing.
     const MediaTags tags = m_status.tags();
     QVariantMap map{
-        {QStringLiteral("mpris:trackid"),
-         QVariant::fromValue(
-             QDBusObjectPath(QStringLiteral("/org/brindlecue/track/t") + QLatin1String(digest)))},
+        {QStringLiteral("mpris:trackid"), QVariant::fromValue(trackIdOf(path))},
         {QStringLiteral("xesam:url"), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)},
         {QStringLiteral("xesam:title"),
          tags.title.isEmpty() ? QFileInfo(path).completeBaseName() : tags.title},
@@ -149,6 +153,20 @@ void MprisPlayer::Play() {
             break;
         }
     });
+}
+
+void MprisPlayer::Seek(qlonglong offset) {
+    later([this, offset] { m_commands.seekBy(static_cast<double>(offset) / 1e6); });
+}
+
+void MprisPlayer::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
+    // A track id that is not the current track's is stale (the track changed since the caller
+    // read it): the call is ignored. The command checks again when it runs.
+    const QString path = m_status.currentPath();
+    if (path.isEmpty() || trackId != trackIdOf(path) || position < 0) {
+        return;
+    }
+    later([this, path, position] { m_commands.setPosition(path, static_cast<double>(position) / 1e6); });
 }
 
 void MprisPlayer::sendChanges() {

@@ -2,7 +2,7 @@
 // The object behind the MPRIS root and Player interfaces (the adaptors generated from the
 // interface XML call its properties and slots). Commands run after the D-Bus call has been
 // answered, exactly as the buttons run them, so a message box never keeps a caller waiting.
-// PropertiesChanged is sent for every change the status source reports.
+// PropertiesChanged is sent for every change the status source reports, Seeked for every seek.
 
 #include <QDBusObjectPath>
 #include <QObject>
@@ -36,7 +36,7 @@ class MprisPlayer : public QObject {
     Q_PROPERTY(bool CanGoPrevious READ alwaysTrue)
     Q_PROPERTY(bool CanPlay READ alwaysTrue)
     Q_PROPERTY(bool CanPause READ alwaysTrue)
-    Q_PROPERTY(bool CanSeek READ alwaysFalse)
+    Q_PROPERTY(bool CanSeek READ alwaysTrue)
     Q_PROPERTY(bool CanControl READ alwaysTrue)
 
 public:
@@ -66,8 +66,11 @@ public slots:
     void PlayPause();
     void Stop();
     void Play();
-    void Seek(qlonglong) {}
-    void SetPosition(const QDBusObjectPath&, qlonglong) {}
+    // Offsets and positions in microseconds. Seek: from where the file stands (to 0 at the
+    // least, the next intro past its end). SetPosition: only for the track heard now (its id
+    // as Metadata gives it) and a place inside it; else nothing.
+    void Seek(qlonglong offset);
+    void SetPosition(const QDBusObjectPath& trackId, qlonglong position);
     void OpenUri(const QString&) {}
 
 signals:
@@ -77,6 +80,8 @@ signals:
 
 private:
     template <class F> void later(F&& command);
+    // The id Metadata gives the file at `path`.
+    static QDBusObjectPath trackIdOf(const QString& path);
     void sendChanges();
 
     TransportCommands& m_commands;

@@ -212,7 +212,8 @@ void Form1::createControls() {
     StatusLine = new QLabel(m_content);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     StatusLine->setAccessibleName(QStringLiteral("Status"));
-    // Beside the status line, under the designed controls: Keep, Undo and the intro options.
+    // Beside the status line, under the designed controls: Play on, Keep, Undo and the intro
+    // options.
     const int rowTop = Twips::toPixels(ClientHeightTwips);
     const int right = Twips::toPixels(ClientWidthTwips - 120);
     const auto small = [&](const char* name, const char* caption, int width, int rightEdge) {
@@ -227,17 +228,18 @@ void Form1::createControls() {
     OptionsButton = small("OptionsButton", "Options\u2026", 76, right);
     UndoButton = small("UndoButton", "Undo", 56, right - 76 - 4);
     KeepButton = small("KeepButton", "Keep", 56, right - 76 - 4 - 56 - 4);
-    place(
-        StatusLine,
-        QRect(Twips::toPixels(120), rowTop, KeepButton->x() - 4 - Twips::toPixels(120), StatusLineHeight - 2),
-        Column::Both, {0, 1, 1, 0});
+    PlayOnButton = small("PlayOnButton", "Play on", 64, KeepButton->x() - 4);
+    place(StatusLine,
+          QRect(Twips::toPixels(120), rowTop, PlayOnButton->x() - 4 - Twips::toPixels(120),
+                StatusLineHeight - 2),
+          Column::Both, {0, 1, 1, 0});
     // Tab follows reading order: each list and the buttons under it, then the right column from
     // the top, then the row of the status line.
     const std::initializer_list<QWidget*> tabOrder{
-        ListView1,    PushButton5,  PushButton2,  PushButton11, PushButton3, ListView3,
-        PushButton15, PushButton21, PushButton10, PushButton9,  Option1,     Option2,
-        Text1,        Slider1,      PushButton1,  PushButton4,  PushButton6, PushButton7,
-        PushButton8,  KeepButton,   UndoButton,   OptionsButton};
+        ListView1,    PushButton5,  PushButton2,  PushButton11, PushButton3,  ListView3,
+        PushButton15, PushButton21, PushButton10, PushButton9,  Option1,      Option2,
+        Text1,        Slider1,      PushButton1,  PushButton4,  PushButton6,  PushButton7,
+        PushButton8,  PlayOnButton, KeepButton,   UndoButton,   OptionsButton};
     for (auto control = tabOrder.begin(); std::next(control) != tabOrder.end(); ++control) {
         QWidget::setTabOrder(*control, *std::next(control));
     }

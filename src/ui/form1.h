@@ -87,7 +87,8 @@ public:
     QLabel* Label3 = nullptr;
     // A line under the designed controls for progress and playback news; never covers them.
     QLabel* StatusLine = nullptr;
-    // Beside it: Keep, Undo and the intro options.
+    // Beside it: Play on, Keep, Undo and the intro options.
+    QPushButton* PlayOnButton = nullptr;
     QPushButton* KeepButton = nullptr;
     QPushButton* UndoButton = nullptr;
     QPushButton* OptionsButton = nullptr;

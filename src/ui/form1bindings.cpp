@@ -173,6 +173,10 @@ void Form1::bindMoreCommands() {
     FileMoves& moves = m_core.fileMoves();
     const Preferences& preferences = m_core.preferences();
     const auto showKeys = [this, &preferences] {
+        PlayOnButton->setToolTip(
+            QStringLiteral("Play the file heard past its intro to its end; again: back to intros (%1)")
+                .arg(
+                    QKeySequence::fromString(preferences.playOnHotKey()).toString(QKeySequence::NativeText)));
         KeepButton->setToolTip(
             QStringLiteral("Move the file heard into the keep folder and play the next (%1)")
                 .arg(QKeySequence::fromString(preferences.keepHotKey()).toString(QKeySequence::NativeText)));
@@ -182,6 +186,9 @@ void Form1::bindMoreCommands() {
     };
     showKeys();
     connect(&preferences, &Preferences::hotKeysChanged, this, showKeys);
+    Audition& audition = m_core.audition();
+    connect(PlayOnButton, &QPushButton::clicked, this,
+            [this, &audition] { command([&audition] { audition.PlayOn_Click(); }); });
     connect(KeepButton, &QPushButton::clicked, this, [this, &moves] { command([&moves] { moves.keep(); }); });
     connect(UndoButton, &QPushButton::clicked, this, [this, &moves] { command([&moves] { moves.undo(); }); });
     UndoButton->setEnabled(moves.undoable() > 0);

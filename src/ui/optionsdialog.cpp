@@ -164,6 +164,9 @@ QWidget* OptionsDialog::keysPart() {
     m_undoKey->setAccessibleName(QStringLiteral("Undo hot key"));
     layout->addRow(QStringLiteral("Keep:"), m_keepKey);
     layout->addRow(QStringLiteral("Undo:"), m_undoKey);
+    m_playOnKey = new HotKeyField(box);
+    m_playOnKey->setAccessibleName(QStringLiteral("Play on hot key"));
+    layout->addRow(QStringLiteral("Play on:"), m_playOnKey);
     m_keysProblem = new QLabel(box);
     m_keysProblem->setWordWrap(true);
     m_keysProblem->hide();
@@ -181,6 +184,7 @@ QWidget* OptionsDialog::keysPart() {
     };
     take(m_keepKey, &Preferences::setKeepHotKey);
     take(m_undoKey, &Preferences::setUndoHotKey);
+    take(m_playOnKey, &Preferences::setPlayOnHotKey);
     return box;
 }
 
@@ -215,6 +219,8 @@ void OptionsDialog::refresh() {
     m_onlyNotHeard->setChecked(preferences.onlyNotHeard());
     m_keepKey->setCombination(QKeySequence::fromString(preferences.keepHotKey(), QKeySequence::PortableText));
     m_undoKey->setCombination(QKeySequence::fromString(preferences.undoHotKey(), QKeySequence::PortableText));
+    m_playOnKey->setCombination(
+        QKeySequence::fromString(preferences.playOnHotKey(), QKeySequence::PortableText));
     m_keysProblem->hide();
     m_showing = false;
 }

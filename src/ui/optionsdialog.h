@@ -2,8 +2,8 @@
 // "Intro options": the choices beyond the designed window, in a small dialog the window opens
 // (no designed control moves for them). Where each intro starts, its fades and level matching;
 // the keep folder and whether keeping copies; the file types the lists take; whether only
-// files not heard yet are played (and forgetting the heard marks); the hot keys of Keep and
-// Undo. Every change applies at once and is stored.
+// files not heard yet are played (and forgetting the heard marks); the hot keys of Keep, Undo
+// and Play on. Every change applies at once and is stored.
 
 #include <QDialog>
 
@@ -54,6 +54,7 @@ private:
     QCheckBox* m_onlyNotHeard = nullptr;
     HotKeyField* m_keepKey = nullptr;
     HotKeyField* m_undoKey = nullptr;
+    HotKeyField* m_playOnKey = nullptr;
     QLabel* m_keysProblem = nullptr;
     bool m_showing = false;
 };

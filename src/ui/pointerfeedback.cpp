@@ -22,10 +22,11 @@ PointerFeedback::PointerFeedback(Form1& form)
 
 PointerFeedback* PointerFeedback::install(Form1& form) {
     auto* feedback = new PointerFeedback(form);
-    for (QPushButton* button : {form.PushButton1, form.PushButton2, form.PushButton3, form.PushButton4,
-                                form.PushButton5, form.PushButton6, form.PushButton7, form.PushButton8,
-                                form.PushButton9, form.PushButton10, form.PushButton11, form.PushButton15,
-                                form.PushButton21, form.KeepButton, form.UndoButton, form.OptionsButton}) {
+    for (QPushButton* button :
+         {form.PushButton1, form.PushButton2, form.PushButton3, form.PushButton4, form.PushButton5,
+          form.PushButton6, form.PushButton7, form.PushButton8, form.PushButton9, form.PushButton10,
+          form.PushButton11, form.PushButton15, form.PushButton21, form.PlayOnButton, form.KeepButton,
+          form.UndoButton, form.OptionsButton}) {
         feedback->watch(button, Form1::CustomPointer);
         // A button ignores moves; without this the window behind it would take the move too.
         button->setAttribute(Qt::WA_NoMousePropagation);

@@ -1,5 +1,5 @@
 #pragma once
-// Makes short MP3 files for tests: a sine tone encoded with lame, written where the test
+// Makes short MP3 files for tests: a sine tone (or a sweep) encoded with lame, written where the test
 // asks (its temporary folder). Also points the player's output at a silent sink that
 // plays in real time, so tests hear nothing and still take real time.
 
@@ -29,20 +29,11 @@ inline void rankOutRealSoundOutputs() {
 
 enum class Encoding { ConstantBitRate, VariableWithoutHeader };
 
-// `seconds` of a `frequency` Hz sine, mono 44.1 kHz, as an MP3 file at `path`; `lameOptions`
-// go to lame as they are (tags: "--tt", "Title", ...).
-// Returns false (with a test failure message) when lame is missing or fails.
-inline bool makeTone(const QString& path, double seconds, int frequency,
-                     Encoding encoding = Encoding::ConstantBitRate, const QStringList& lameOptions = {}) {
-    constexpr int Rate = 44100;
-    const auto samples = static_cast<qsizetype>(seconds * Rate);
-    QByteArray pcm(samples * 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < samples; ++i) {
-        const auto value = static_cast<qint16>(
-            12000.0 * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / Rate));
-        pcm[2 * i] = static_cast<char>(value & 0xff);
-        pcm[2 * i + 1] = static_cast<char>((value >> 8) & 0xff);
-    }
+// Mono 44.1 kHz 16-bit samples (`pcm`) as an MP3 file at `path`; `lameOptions` go to lame as
+// they are (tags: "--tt", "Title", ...). Returns false (with a warning) when lame is missing
+// or fails.
+inline bool encodeMp3(const QString& path, const QByteArray& pcm,
+                      Encoding encoding = Encoding::ConstantBitRate, const QStringList& lameOptions = {}) {
     QStringList arguments{QStringLiteral("--quiet"),    QStringLiteral("-r"),
                           QStringLiteral("-s"),         QStringLiteral("44.1"),
                           QStringLiteral("--bitwidth"), QStringLiteral("16"),
@@ -66,6 +57,41 @@ inline bool makeTone(const QString& path, double seconds, int frequency,
     lame.write(pcm);
     lame.closeWriteChannel();
     return lame.waitForFinished(30000) && lame.exitCode() == 0 && QFile::exists(path);
+}
+
+// `seconds` of a sine whose frequency goes from `fromHz` to `toHz` evenly (a sweep: every
+// moment of the file sounds different, so a stretch of it tells where in the file it lies),
+// mono 44.1 kHz, as an MP3 file at `path`.
+inline bool makeSweep(const QString& path, double seconds, double fromHz, double toHz) {
+    constexpr int Rate = 44100;
+    const auto samples = static_cast<qsizetype>(seconds * Rate);
+    QByteArray pcm(samples * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < samples; ++i) {
+        const double t = static_cast<double>(i) / Rate;
+        const double phase =
+            2.0 * std::numbers::pi * (fromHz * t + (toHz - fromHz) * t * t / (2.0 * seconds));
+        const auto value = static_cast<qint16>(12000.0 * std::sin(phase));
+        pcm[2 * i] = static_cast<char>(value & 0xff);
+        pcm[2 * i + 1] = static_cast<char>((value >> 8) & 0xff);
+    }
+    return encodeMp3(path, pcm);
+}
+
+// `seconds` of a `frequency` Hz sine, mono 44.1 kHz, as an MP3 file at `path`; `lameOptions`
+// go to lame as they are (tags: "--tt", "Title", ...).
+// Returns false (with a test failure message) when lame is missing or fails.
+inline bool makeTone(const QString& path, double seconds, int frequency,
+                     Encoding encoding = Encoding::ConstantBitRate, const QStringList& lameOptions = {}) {
+    constexpr int Rate = 44100;
+    const auto samples = static_cast<qsizetype>(seconds * Rate);
+    QByteArray pcm(samples * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < samples; ++i) {
+        const auto value = static_cast<qint16>(
+            12000.0 * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / Rate));
+        pcm[2 * i] = static_cast<char>(value & 0xff);
+        pcm[2 * i + 1] = static_cast<char>((value >> 8) & 0xff);
+    }
+    return encodeMp3(path, pcm, encoding, lameOptions);
 }
 
 // One file "<name>.mp3" in `folder` per name, each `seconds` long with a tone of its own.

@@ -1,5 +1,6 @@
 """Test pieces: MP3 files that each hold a sine of a frequency of their own, made with lame,
-so that a recording of the audition tells which file sounded when."""
+so that a recording of the audition tells which file sounded when; and a sweep, whose every
+moment sounds different, so that a recording tells which moment of the file it holds."""
 
 import os
 import pathlib
@@ -37,6 +38,28 @@ def make_tone(path, seconds, frequency, tags=()):
         ["lame", "--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed", "--little-endian",
          "-m", "m", "-b", "128", *tags, "-", os.fsencode(path)],
         input=pcm, capture_output=True, check=True, env={**os.environ, "LC_ALL": "C.UTF-8"})
+
+
+def make_sweep(path, seconds, from_hz, to_hz):
+    """Writes `seconds` of a sine whose frequency rises evenly from `from_hz` to `to_hz` as an
+    MP3 file at `path`: no two moments of it sound alike, so a stretch of a recording tells
+    where in the file it came from."""
+    t = np.arange(int(seconds * RATE)) / RATE
+    phase = 2 * np.pi * (from_hz * t + (to_hz - from_hz) * t * t / (2 * seconds))
+    pcm = (AMPLITUDE * np.sin(phase)).astype("<i2").tobytes()
+    subprocess.run(
+        ["lame", "--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed", "--little-endian",
+         "-m", "m", "-b", "128", "-", os.fsencode(path)],
+        input=pcm, capture_output=True, check=True, env={**os.environ, "LC_ALL": "C.UTF-8"})
+
+
+def decoded(path):
+    """The file's sound as GStreamer decodes it from its start: mono 16-bit samples at 44.1 kHz."""
+    done = subprocess.run(
+        ["gst-launch-1.0", "-q", "filesrc", f"location={path}", "!", "decodebin", "!", "audioconvert", "!",
+         "audioresample", "!", "audio/x-raw,format=S16LE,channels=1,rate=44100", "!", "fdsink", "fd=1"],
+        capture_output=True, check=True)
+    return np.frombuffer(done.stdout, dtype="<i2").astype(np.float64)
 
 
 def make_tones(folder, names, seconds, first=0):

@@ -29,6 +29,7 @@ RESUME = "Resume (Ctrl+Shift+C)"
 PREVIOUS = "Previous MP3 (Ctrl+Shift+Z)"
 NEXT = "Next MP3 (Ctrl+Shift+B)"
 DELETE = "Delete Playing MP3 File To Recycling Bin"
+PLAY_ON = "Play on"
 PLAY_RANDOMLY = "Play randomly"
 PLAY_IN_ORDER = "Play in order"
 FILE_LIST = "MP3 File(s)"
@@ -38,9 +39,9 @@ INTRO_BOX = "How many seconds of the intro would you like to play before next so
 # Longer than any start-up of the program on a busy machine, including the sound system's
 # first look at its plug-ins in a fresh home folder.
 LAUNCH_TIMEOUT = 60
-# The program's own report that its start step has taken the global hot keys (Undo is the
+# The program's own report that its start step has taken the global hot keys (Play on is the
 # last one); they are taken once the window has come up.
-HOT_KEYS_TAKEN = re.compile(r'"Undo" .*registered:')
+HOT_KEYS_TAKEN = re.compile(r'"PlayOn" .*registered:')
 
 
 def artefacts_folder():

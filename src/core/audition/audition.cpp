@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace Brindlecue {
 
@@ -193,6 +195,55 @@ void Audition::PushButton7_Click() {
     // [102] and [104]: the captions follow the state.
 }
 
+void Audition::PlayOn_Click() {
+    ReportingOperation op = operation(m_services.report, "PlayOn_Click");
+    if (op.test(100, [&] { return m_state == State::Stopped || heardIntro() == 0; })) {
+        op.step(102, [&] { m_services.messenger.tell(QStringLiteral("Please start playing first.")); });
+        return;
+    }
+    op.step(104, [&] { setPlayingOn(!m_playingOn); });
+}
+
+void Audition::setPlayingOn(bool on) {
+    if (on == m_playingOn) {
+        return;
+    }
+    m_playingOn = on;
+    m_heardPlayedOn = m_heardPlayedOn || on;
+    // To the file's end; or back to the intro's own end, which the player makes at once when
+    // it is behind.
+    requirePlayer().setIntroLength(on ? std::nullopt : std::optional<double>(m_heardLength));
+    showStatus();
+}
+
+void Audition::seekBy(double offset) {
+    if (m_player == nullptr || heardIntro() == 0 || m_state == State::Stopped) {
+        return;
+    }
+    const double to = std::max(0.0, m_player->Position() + offset);
+    const double duration = m_player->duration();
+    if (duration > 0.0 && to >= duration) {
+        PushButton7_Click(); // past its end: the next intro
+        return;
+    }
+    moveTo(to);
+}
+
+void Audition::setPosition(const QString& path, double seconds) {
+    if (m_player == nullptr || heardIntro() == 0 || m_state == State::Stopped || path != heardPath() ||
+        seconds < 0.0 || (m_player->duration() > 0.0 && seconds > m_player->duration())) {
+        return; // meant for a file no longer heard, or a place it does not have
+    }
+    moveTo(seconds);
+}
+
+void Audition::moveTo(double seconds) {
+    setPlayingOn(true);
+    m_player->setPosition(seconds);
+    showStatus();
+    emit seeked(seconds);
+}
+
 void Audition::fileListClicked(qsizetype position) {
     const EntryListModel& files = m_services.lists.files();
     if (files.isEmpty() || position < 1 || position > files.count()) {
@@ -352,7 +403,8 @@ bool Audition::leaveHeard(bool reachedItsEnd) {
     m_heardLeft = true;
     const double heardFor =
         reachedItsEnd || m_player == nullptr ? 0.0 : m_player->Position() - m_heardFacts.startOffset;
-    m_heardCounted = m_services.heardMarks->played(m_heardRecord, heardFor, reachedItsEnd);
+    // A file played on was listened to on purpose: it counts as heard.
+    m_heardCounted = m_services.heardMarks->played(m_heardRecord, heardFor, reachedItsEnd || m_heardPlayedOn);
     return m_heardCounted;
 }
 
@@ -449,6 +501,8 @@ void Audition::heardBegan(const QString& path, const MediaFacts& facts, const QS
     m_heardRecord = path;
     m_heardLeft = false;
     m_heardCounted = false;
+    m_heardPlayedOn = false;
+    m_playingOn = false;
     if (m_services.tags != nullptr) {
         m_services.tags->request(path);
     }
@@ -633,7 +687,8 @@ void Audition::showStatus() {
         }
         return;
     }
-    const double left = std::max(0.0, introMark() - m_player->Position());
+    const double end = m_playingOn && m_heardFacts.duration > 0.0 ? m_heardFacts.duration : introMark();
+    const double left = std::max(0.0, end - m_player->Position());
     QString note = m_heardNote;
     if (!m_noOutput.isEmpty()) {
         note = note.isEmpty() ? m_noOutput : m_noOutput + QLatin1Char(' ') + note;
@@ -653,7 +708,7 @@ void Audition::showStatus() {
     }
     m_services.messenger.status(IntroStatus::text(name, list.selectedPosition(), list.count(),
                                                   static_cast<int>(std::ceil(left)), note, shown,
-                                                  m_heardFacts.note));
+                                                  m_heardFacts.note, m_playingOn));
 }
 
 } // namespace Brindlecue

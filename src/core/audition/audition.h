@@ -1,7 +1,8 @@
 #pragma once
 // The audition: plays the intros of the play list one after another and answers the
 // transport commands (Start/Stop, Pause/Resume, Previous, Next, Delete, a click on a
-// file-list entry). Its state (stopped, playing, paused) is its own; the window shows it.
+// file-list entry, Play on, seeks). Its state (stopped, playing, paused) is its own; the
+// window shows it.
 //
 // A run of the sequencer (PlayTheFile) chooses an entry and asks the player to start its
 // intro; the player answers by signal once the intro sounds (or failed), and again when it
@@ -92,6 +93,18 @@ public:
     void PushButton6_Click(); // Previous
     void PushButton7_Click(); // Next
     void PushButton8_Click(); // Delete the heard file to the trash
+    // Play on: the heard file plays past its intro to its end, where the next intro follows.
+    // Again: back to intros, the file ends at its intro's end, or at once (with the fade of a
+    // cut) when that is behind it.
+    void PlayOn_Click();
+    // Seeks in the heard file, which then plays on from there (a jump to the chorus is not cut
+    // off at the intro's end). seekBy: `offset` seconds from where it stands, 0 at the least, the
+    // next intro past its end. setPosition: to `seconds` of the file `path` when that is the one
+    // heard and `seconds` lies inside it; else nothing. Neither acts while stopped.
+    void seekBy(double offset);
+    void setPosition(const QString& path, double seconds);
+    // The heard file plays on past its intro.
+    bool playingOn() const { return m_playingOn; }
     // A click on the file list's entry at `position`: that entry plays. A click on the entry
     // that plays runs the Start/Stop command (it stops, and the entry plays at the next start).
     void fileListClicked(qsizetype position);
@@ -122,6 +135,8 @@ signals:
     void trashed(const Brindlecue::Trash::Item& item, const Brindlecue::Playlist::Places& places, bool heard);
     // The file list's entry at `position` holds the file that plays: show it.
     void showInFileList(qsizetype position);
+    // A seek moved the heard file to `seconds`.
+    void seeked(double seconds);
 
 private:
     enum class RunReason { Command, IntroEnded };
@@ -165,6 +180,9 @@ private:
     // The heard intro is left (another begins, or it is moved away): it counts as heard when it
     // played to its end or long enough. True when it counts as heard.
     bool leaveHeard(bool reachedItsEnd);
+    void setPlayingOn(bool on);
+    // Seeks in the heard file to `seconds` (inside it), which then plays on.
+    void moveTo(double seconds);
 
     Services m_services;
     Sequencer m_sequencer;
@@ -189,6 +207,9 @@ private:
     // The heard intro has been counted (heard or not) already, and whether as heard.
     bool m_heardLeft = false;
     bool m_heardCounted = false;
+    // The heard file plays on past its intro; it did at some time (then it counts as heard).
+    bool m_playingOn = false;
+    bool m_heardPlayedOn = false;
     QString m_heardRecord;
     bool m_closed = false;
     QTimer m_statusTimer;

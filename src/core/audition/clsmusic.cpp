@@ -132,7 +132,9 @@ double clsMusic::Position() const {
 }
 
 void clsMusic::setPosition(double seconds) {
-    m_engine->seek(std::clamp(seconds, 0.0, std::max(0.0, duration())));
+    // A file whose length is not known is not held at 0: the engine stops it at its end.
+    const double length = duration();
+    m_engine->seek(length > 0.0 ? std::clamp(seconds, 0.0, length) : std::max(0.0, seconds));
 }
 
 PlayerState clsMusic::State() const {

@@ -51,7 +51,7 @@ public:
     void Release();
 
     double Position() const;
-    // Clamped to 0..duration().
+    // Clamped to 0..duration() (to 0 at the least when the length is not known).
     void setPosition(double seconds);
     PlayerState State() const;
     double Speed() const;

@@ -6,13 +6,16 @@
 namespace Brindlecue::IntroStatus {
 
 QString text(const QString& fileName, qsizetype position, qsizetype count, int secondsLeft,
-             const QString& note, Shown shown, const QString& cut) {
+             const QString& note, Shown shown, const QString& cut, bool playsOn) {
     const QLocale numbers(QLocale::English, QLocale::UnitedStates);
     const QString place =
         position >= 1
             ? QStringLiteral(" \u2014 %1 of %2").arg(numbers.toString(position), numbers.toString(count))
             : QString();
     QString heard = fileName + place;
+    if (playsOn) {
+        heard += QStringLiteral(" \u2014 plays on");
+    }
     if (shown != Shown::Stopped) {
         heard += QStringLiteral(" \u2014 %1 s left").arg(secondsLeft);
     }

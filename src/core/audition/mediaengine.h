@@ -87,7 +87,8 @@ public:
     // False when it is too late to replace the earlier follower: its first frames are already
     // on their way to the ear, nothing changes, and introStarted for it follows.
     virtual bool follow(const IntroRequest& intro) = 0;
-    // Changes how long the heard intro lasts (nullopt: to the end of the file).
+    // Changes how long the heard intro lasts (nullopt: to the end of the file, where the follower
+    // takes over). A length the intro has passed already ends it at once, with the fade of a cut.
     virtual void setLength(std::optional<double> length) = 0;
 
     // Starts or resumes the heard intro; a file that has played to its very end starts again
@@ -100,7 +101,9 @@ public:
     // Stops and lets go of every file (no handle stays open: the file can be moved away).
     // No intro is heard afterwards, and none still opening will start.
     virtual void release() = 0;
-    // Moves the heard file to `seconds` (clamped to 0..duration).
+    // Moves the heard file to `seconds` (clamped to 0..duration), to the frame: what sounds
+    // fades out and the file fades in there, as at a cut. The intro's end and its follower stay
+    // as they are (a seek past the end ends the intro at once).
     virtual void seek(double seconds) = 0;
 
     // The intro heard now (playing, paused or stopped in it); 0 when none.

@@ -30,6 +30,8 @@ public:
 
 signals:
     void changed();
+    // The current file was moved to `seconds` by a seek (not by playing).
+    void seeked(double seconds);
 };
 
 } // namespace Brindlecue

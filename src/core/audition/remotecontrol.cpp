@@ -21,6 +21,7 @@ RemoteControl::RemoteControl(Audition& audition, PlaybackOptions& options, Playl
     , m_tags(tags) {
     connect(&audition, &Audition::stateChanged, this, &PlaybackStatusSource::changed);
     connect(&audition, &Audition::heardChanged, this, &PlaybackStatusSource::changed);
+    connect(&audition, &Audition::seeked, this, &PlaybackStatusSource::seeked);
     connect(&options, &PlaybackOptions::volumeChanged, this, &PlaybackStatusSource::changed);
     connect(&lists.playList(), &EntryListModel::selectionChanged, this, &PlaybackStatusSource::changed);
     if (tags != nullptr) {
@@ -58,6 +59,19 @@ void RemoteControl::undo() {
     if (m_moves != nullptr) {
         m_commands.post([this] { m_moves->undo(); }, CommandQueue::Origin::Remote);
     }
+}
+
+void RemoteControl::playOn() {
+    m_commands.post([this] { m_audition.PlayOn_Click(); }, CommandQueue::Origin::Remote);
+}
+
+void RemoteControl::seekBy(double offset) {
+    m_commands.post([this, offset] { m_audition.seekBy(offset); }, CommandQueue::Origin::Remote);
+}
+
+void RemoteControl::setPosition(const QString& path, double seconds) {
+    m_commands.post([this, path, seconds] { m_audition.setPosition(path, seconds); },
+                    CommandQueue::Origin::Remote);
 }
 
 MediaTags RemoteControl::tags() const {

@@ -29,6 +29,9 @@ public:
     void setVolume(int position) override;
     void keep() override;
     void undo() override;
+    void playOn() override;
+    void seekBy(double offset) override;
+    void setPosition(const QString& path, double seconds) override;
 
     Status status() const override;
     QString currentPath() const override;

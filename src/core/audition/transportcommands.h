@@ -2,6 +2,8 @@
 // The transport commands as the global hot keys and the desktop's media controls run them:
 // each call behaves exactly like a click on its button, messages and error reports included.
 
+#include <QString>
+
 namespace Brindlecue {
 
 class TransportCommands {
@@ -20,6 +22,13 @@ public:
     // Keep (the heard file into the keep folder) and Undo (the last move taken back).
     virtual void keep() = 0;
     virtual void undo() = 0;
+    // Play on (the heard file past its intro to its end), or back to intros.
+    virtual void playOn() = 0;
+    // Seeks in the heard file by `offset` seconds (before its start: to 0; past its end: the
+    // next intro), or to `seconds` of the file `path` when that is still the one heard and
+    // holds that place (else nothing). Either way the file then plays on from there.
+    virtual void seekBy(double offset) = 0;
+    virtual void setPosition(const QString& path, double seconds) = 0;
 };
 
 } // namespace Brindlecue

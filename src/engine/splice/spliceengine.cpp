@@ -253,7 +253,7 @@ void SpliceEngine::setLength(std::optional<double> length) {
     }
     m_heard.request.length = length;
     catchUp();
-    m_splicer->setMark(markOf(m_heard));
+    m_splicer->setMark(m_heard.request.id, markOf(m_heard));
 }
 
 void SpliceEngine::play() {
@@ -320,11 +320,18 @@ void SpliceEngine::seek(double seconds) {
     const double duration = m_heard.prepared->facts.duration;
     const double to = std::clamp(seconds, 0.0, duration > 0.0 ? duration : std::max(0.0, seconds));
     const qint64 frame = framesFor(to);
+    catchUp();
+    const qint64 from = m_splicer->producedFrames();
+    // Only the intro heard moves (not one the output has begun meanwhile, nor one coming in).
+    const std::optional<bool> decoderMoves = m_splicer->seek(m_heard.request.id, frame);
+    if (!decoderMoves) {
+        return;
+    }
     m_atEnd = false;
     m_seekTo = to;
-    catchUp();
-    m_seekFromOutFrame = m_splicer->producedFrames();
-    if (m_splicer->seek(frame)) {
+    // The fade out at the old place is heard first.
+    m_seekFromOutFrame = from + framesFor(std::max(0, m_heard.prepared->options.fadeMs) / 1000.0);
+    if (*decoderMoves) {
         m_workers.run(WorkerThreads::Priority::Urgent,
                       [sound = m_heard.prepared->sound, frame] { sound->seekDecoder(frame); });
     }

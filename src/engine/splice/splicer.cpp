@@ -136,33 +136,91 @@ void Splicer::doSetPlaying(bool playing) {
     m_s.playing = playing;
 }
 
-bool Splicer::seek(qint64 frame) {
+Splicer::Track* Splicer::trackFor(quint64 id) {
+    if (id == 0 || m_s.clearAfter) {
+        return nullptr;
+    }
+    if (m_s.incoming) {
+        return m_s.incoming->id == id ? &*m_s.incoming : nullptr;
+    }
+    return m_s.current.id == id ? &m_s.current : nullptr;
+}
+
+std::shared_ptr<Sound> Splicer::fadeTail() const {
+    const Track& track = m_s.current;
+    if (!track.sound) {
+        return nullptr;
+    }
+    const auto first = static_cast<qint64>(std::floor(track.pos));
+    const qint64 fade = std::max(track.fade, m_s.fadeOutLeft);
+    const qint64 frames = static_cast<qint64>(std::ceil(static_cast<double>(fade) * m_s.step)) + 2;
+    std::vector<float> samples(static_cast<std::size_t>(frames * Channels));
+    samples.resize(static_cast<std::size_t>(track.sound->copy(first, frames, samples.data()) * Channels));
+    auto tail = std::make_shared<Sound>(first, std::move(samples), false);
+    tail->setGain(track.sound->gain());
+    return tail;
+}
+
+std::optional<bool> Splicer::seek(quint64 id, qint64 frame) {
     const std::lock_guard lock(m_mutex);
-    doSeek(frame);
-    record([frame](Splicer& s) { s.doSeek(frame); });
-    const Track& track = m_s.incoming ? *m_s.incoming : m_s.current;
-    return track.sound && track.sound->restartAt(frame);
+    if (trackFor(id) == nullptr) {
+        return std::nullopt;
+    }
+    // Taken before the sound moves: the fade out plays what stands there now.
+    std::shared_ptr<Sound> tail = fadeTail();
+    doSeek(id, frame, tail);
+    record([id, frame, tail = std::move(tail)](Splicer& s) { s.doSeek(id, frame, tail); });
+    const Track* moved = trackFor(id);
+    return moved != nullptr && moved->sound && moved->sound->restartAt(frame);
 }
 
-void Splicer::doSeek(qint64 frame) {
-    Track& track = m_s.incoming ? *m_s.incoming : m_s.current;
-    track.pos = static_cast<double>(frame);
-    track.markPassed = false;
-    track.atEnd = false;
-    track.sinceOn = 0;
+void Splicer::doSeek(quint64 id, qint64 frame, const std::shared_ptr<Sound>& tail) {
+    Track* track = trackFor(id);
+    if (track == nullptr) {
+        return;
+    }
+    Track moved = *track;
+    moved.pos = static_cast<double>(frame);
+    moved.markPassed = false;
+    moved.atEnd = false;
+    moved.waitedAtMark = false;
+    moved.sinceOn = 0;
+    if (track != &m_s.current || !(m_s.fadeOutLeft > 0 || sounding()) || !tail) {
+        *track = std::move(moved); // silent now: it fades in from there when it sounds
+        return;
+    }
+    // A jump inside the file: it fades out where it stands, from a copy of what stands there
+    // (its own sound starts afresh at `frame`), then in at `frame`, as at a cut.
+    if (m_s.fadeOutLeft == 0) {
+        startFadeOut();
+        m_s.playingAfter = true;
+    }
+    m_s.current.sound = tail;
+    m_s.incoming = std::move(moved);
 }
 
-void Splicer::setMark(std::optional<qint64> markFrame) {
+void Splicer::setMark(quint64 id, std::optional<qint64> markFrame) {
     const std::lock_guard lock(m_mutex);
-    doSetMark(markFrame);
-    record([markFrame](Splicer& s) { s.doSetMark(markFrame); });
+    doSetMark(id, markFrame);
+    record([id, markFrame](Splicer& s) { s.doSetMark(id, markFrame); });
 }
 
-void Splicer::doSetMark(std::optional<qint64> markFrame) {
-    Track& track = m_s.incoming ? *m_s.incoming : m_s.current;
-    track.mark = markFrame;
-    if (!markFrame || track.pos < static_cast<double>(*markFrame)) {
-        track.markPassed = false;
+void Splicer::doSetMark(quint64 id, std::optional<qint64> markFrame) {
+    Track* track = trackFor(id);
+    if (track == nullptr) {
+        return;
+    }
+    std::optional<qint64> mark = markFrame;
+    const double fadeEnd = track->pos + static_cast<double>(track->fade) * m_s.step;
+    if (mark && track == &m_s.current && sounding() && m_s.fadeOutLeft == 0 &&
+        static_cast<double>(*mark) < fadeEnd) {
+        // A mark already passed (or too close for a whole fade) ends the intro at once, with
+        // its fade, not in a click.
+        mark = static_cast<qint64>(std::ceil(fadeEnd));
+    }
+    track->mark = mark;
+    if (!mark || track->pos < static_cast<double>(*mark)) {
+        track->markPassed = false;
     }
 }
 

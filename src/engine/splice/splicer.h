@@ -73,9 +73,14 @@ public:
     void followerReady(quint64 id, std::shared_ptr<Sound> sound);
     // Plays or holds still the heard intro (fading out before it holds, in when it goes on).
     void setPlaying(bool playing);
-    // Moves the heard intro to `frame`; true when its decoder must move there (Sound::seekDecoder).
-    bool seek(qint64 frame);
-    void setMark(std::optional<qint64> markFrame);
+    // Moves the intro `id` to `frame` when it is the one heard (or about to be, after a jump):
+    // a sounding intro fades out where it stands and in at `frame`, as at a cut. Nullopt when
+    // `id` is not that intro (nothing changes); else whether its decoder must move there
+    // (Sound::seekDecoder).
+    std::optional<bool> seek(quint64 id, qint64 frame);
+    // Where the intro `id` ends (nullopt: at its file's end), when it is the one heard (or about
+    // to be); otherwise nothing changes.
+    void setMark(quint64 id, std::optional<qint64> markFrame);
     void setStep(double step);
     // Nothing is heard any more (the heard intro fades out); the follower goes too.
     void clear();
@@ -149,8 +154,13 @@ private:
     bool doFollow(quint64 replaced, const Intro& intro);
     void doFollowerReady(quint64 id, const std::shared_ptr<Sound>& sound);
     void doSetPlaying(bool playing);
-    void doSeek(qint64 frame);
-    void doSetMark(std::optional<qint64> markFrame);
+    // The intro `id` as it will be heard: the one coming in after a fade out, else the heard
+    // one; null when neither is `id`.
+    Track* trackFor(quint64 id);
+    // What is left of the heard intro's sound at where it stands, enough for a fade out.
+    std::shared_ptr<Sound> fadeTail() const;
+    void doSeek(quint64 id, qint64 frame, const std::shared_ptr<Sound>& tail);
+    void doSetMark(quint64 id, std::optional<qint64> markFrame);
     void doClear();
     void doDropAll();
     // Keeps `apply` (already done on the state) for a later rewind.
