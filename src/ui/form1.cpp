@@ -225,9 +225,9 @@ void Form1::createControls() {
               {1, 0, 1, 0});
         return pushButton;
     };
-    OptionsButton = small("OptionsButton", "Options\u2026", 76, right);
-    UndoButton = small("UndoButton", "Undo", 56, right - 76 - 4);
-    KeepButton = small("KeepButton", "Keep", 56, right - 76 - 4 - 56 - 4);
+    OptionsButton = small("OptionsButton", "Options\u2026", 84, right);
+    UndoButton = small("UndoButton", "Undo", 56, OptionsButton->x() - 4);
+    KeepButton = small("KeepButton", "Keep", 56, UndoButton->x() - 4);
     PlayOnButton = small("PlayOnButton", "Play on", 64, KeepButton->x() - 4);
     place(StatusLine,
           QRect(Twips::toPixels(120), rowTop, PlayOnButton->x() - 4 - Twips::toPixels(120),
