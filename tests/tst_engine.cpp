@@ -326,39 +326,53 @@ private slots:
     }
     void aFollowerReplacedJustBeforeTheCut() {
         QFETCH(int, beforeCutMs);
-        const QByteArray chosen = qgetenv("BRINDLECUE_AUDIO_SINK");
-        const QString recording = m_dir.filePath(QStringLiteral("cut %1.raw").arg(beforeCutMs));
-        // A recording that keeps real time, as a sound device does.
-        qputenv("BRINDLECUE_AUDIO_SINK",
+        constexpr double Length = 0.6;
+        // A busy machine may look at the position only after the cut: then the replacement comes
+        // after the first intro, which is not what is tested here, and the try is made again.
+        for (int attempt = 1;; ++attempt) {
+            const QByteArray chosen = qgetenv("BRINDLECUE_AUDIO_SINK");
+            const QString recording =
+                m_dir.filePath(QStringLiteral("cut %1 try %2.raw").arg(beforeCutMs).arg(attempt));
+            // A recording that keeps real time, as a sound device does.
+            qputenv(
+                "BRINDLECUE_AUDIO_SINK",
                 QByteArrayLiteral("audioconvert ! audio/x-raw,format=S16LE,channels=2 ! filesink sync=true "
                                   "location=\"") +
                     QFile::encodeName(recording) + QByteArrayLiteral("\""));
-        auto player = newPlayer();
-        qputenv("BRINDLECUE_AUDIO_SINK", chosen);
-        IntroSignals heard(*player);
-        constexpr double Length = 0.6;
-        const quint64 first = player->startIntro(m_two, Length);
-        QVERIFY(heard.waitFor(Kind::Started, first, Patience));
-        const quint64 old = player->followWith(m_three, 0.5);
-        QVERIFY(old != 0);
-        QVERIFY(
-            QTest::qWaitFor([&] { return player->Position() >= Length - beforeCutMs / 1000.0; }, Patience));
-        const quint64 replacement = player->followWith(m_one, 0.5);
-        const quint64 sounds = replacement != 0 ? replacement : old;
-        const quint64 other = replacement != 0 ? old : quint64(0);
-        QVERIFY(heard.waitFor(Kind::Started, sounds, Patience));
-        QVERIFY(heard.waitFor(Kind::Ended, sounds, Patience)); // and nothing after it
-        QVERIFY(!heard.has(Kind::Started, other));
-        QCOMPARE(player->heardFile(), replacement != 0 ? m_one : m_three);
-        player.reset();
-        // The output comes down (and its file is written out) on a thread of its own.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QFileInfo(recording).size() >= static_cast<qint64>((Length + 0.3) * 44100 * 4), Patience);
-        // What the recording holds right after the cut is the file said to sound.
-        const double frequency = frequencyAfterTheFirstTone(recording, Length);
-        const double expected = replacement != 0 ? 660.0 : 550.0;
-        QVERIFY2(std::abs(frequency - expected) < 40.0,
-                 qPrintable(QStringLiteral("%1 Hz heard, %2 Hz said").arg(frequency).arg(expected)));
+            auto player = newPlayer();
+            qputenv("BRINDLECUE_AUDIO_SINK", chosen);
+            IntroSignals heard(*player);
+            const quint64 first = player->startIntro(m_two, Length);
+            QVERIFY(heard.waitFor(Kind::Started, first, Patience));
+            const quint64 old = player->followWith(m_three, 0.5);
+            QVERIFY(old != 0);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return player->heardIntro() != first ||
+                           player->Position() >= Length - beforeCutMs / 1000.0;
+                },
+                Patience));
+            const bool beforeTheCut = player->heardIntro() == first && player->Position() < Length;
+            const quint64 replacement = player->followWith(m_one, 0.5);
+            if (!beforeTheCut) {
+                QVERIFY2(attempt < 5, "the position was never seen just before the cut");
+                continue;
+            }
+            const quint64 sounds = replacement != 0 ? replacement : old;
+            const quint64 other = replacement != 0 ? old : quint64(0);
+            QVERIFY(heard.waitFor(Kind::Started, sounds, Patience));
+            QVERIFY(heard.waitFor(Kind::Ended, sounds, Patience)); // and nothing after it
+            QVERIFY(!heard.has(Kind::Started, other));
+            QCOMPARE(player->heardFile(), replacement != 0 ? m_one : m_three);
+            player.reset();
+            // What the recording holds right after the cut is the file said to sound.
+            QVERIFY(QFileInfo(recording).size() >= static_cast<qint64>((Length + 0.3) * 44100 * 4));
+            const double frequency = frequencyAfterTheFirstTone(recording, Length);
+            const double expected = replacement != 0 ? 660.0 : 550.0;
+            QVERIFY2(std::abs(frequency - expected) < 40.0,
+                     qPrintable(QStringLiteral("%1 Hz heard, %2 Hz said").arg(frequency).arg(expected)));
+            return;
+        }
     }
 
     // A seek in the heard file, which then plays to its end (the follower after it): what the
