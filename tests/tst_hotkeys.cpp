@@ -309,8 +309,7 @@ private slots:
         QVERIFY(startProgram(f));
         AuditionLog log(f);
         QVERIFY(focusXterm());
-        QVERIFY(type({QStringLiteral("ctrl+shift+x")}));
-        QVERIFY(log.waitForIntros(1));
+        QVERIFY(startHearing(f, log));
         QVERIFY(type({QStringLiteral("ctrl+shift+p")}));
         QVERIFY(waitFor([&] { return f.audition().playingOn(); }, 10000));
         QVERIFY(f.core().messenger().statusText().contains(QStringLiteral("plays on")));
