@@ -1,6 +1,7 @@
 #include "appcore.h"
 
 #include "core/audition/audition.h"
+#include "core/audition/heardsong.h"
 #include "core/audition/clsmusic.h"
 #include "core/audition/filemoves.h"
 #include "core/audition/movejobs.h"
@@ -72,6 +73,7 @@ AppCore::AppCore(Services services, QObject* parent)
           new Audition({*m_lists, *m_options, *m_preferences, *m_messenger, *m_errorReport, *m_commands,
                         *m_moves, m_services.trash, m_services.random, m_heardMarks, m_tags},
                        this))
+    , m_heardSong(new HeardSong(*m_audition, m_tags, this))
     , m_fileMoves(new FileMoves({*m_audition, *m_lists, *m_preferences, *m_messenger, *m_errorReport,
                                  *m_commands, *m_moves, m_services.trash, m_heardMarks},
                                 this))

@@ -23,6 +23,7 @@ class CommandQueue;
 class ErrorReport;
 class FileMoves;
 class HeardMarks;
+class HeardSong;
 class HeardStore;
 class Preferences;
 class TagCache;
@@ -71,6 +72,7 @@ public:
     HeardMarks& heardMarks() { return *m_heardMarks; }
     TagCache& tags() { return *m_tags; }
     Audition& audition() { return *m_audition; }
+    HeardSong& heardSong() { return *m_heardSong; }
     FileMoves& fileMoves() { return *m_fileMoves; }
     ListCommands& listCommands() { return *m_listCommands; }
     SettingsStore& settings() { return m_services.settings; }
@@ -125,6 +127,7 @@ private:
     TagCache* m_tags;
     MoveJobs* m_moves;
     Audition* m_audition;
+    HeardSong* m_heardSong;
     FileMoves* m_fileMoves;
     std::unique_ptr<ListCommands> m_listCommands;
     ListSaver* m_saver;

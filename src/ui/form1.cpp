@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "core/appcore.h"
+#include "core/audition/heardsong.h"
 #include "core/applicationtitle.h"
 #include "core/lists/pathtests.h"
 #include "core/lists/playlist.h"
@@ -9,6 +10,7 @@
 #include "ui/enterclicks.h"
 #include "ui/entrylistview.h"
 #include "ui/listinteraction.h"
+#include "ui/overviewstrip.h"
 #include "ui/pointerfeedback.h"
 #include "ui/skin.h"
 #include "ui/twips.h"
@@ -39,6 +41,9 @@ namespace {
 constexpr int ClientWidthTwips = 15960;
 constexpr int ClientHeightTwips = 5010;
 constexpr int StatusLineHeight = 22;
+// The song's picture, album and overview under the status line.
+constexpr int OverviewHeight = 64;
+constexpr int AlbumHeight = 17;
 
 QFont windowFont() {
     QFont font(QStringLiteral("Arial"));
@@ -233,13 +238,35 @@ void Form1::createControls() {
           QRect(Twips::toPixels(120), rowTop, PlayOnButton->x() - 4 - Twips::toPixels(120),
                 StatusLineHeight - 2),
           Column::Both, {0, 1, 1, 0});
+    const int songTop = rowTop + StatusLineHeight;
+    const int left = Twips::toPixels(120);
+    Picture = new QLabel(m_content);
+    Picture->setObjectName(QStringLiteral("Picture"));
+    Picture->setAccessibleName(QStringLiteral("Album picture"));
+    Picture->setAlignment(Qt::AlignCenter);
+    Picture->setStyleSheet(
+        QStringLiteral("QLabel { background: #e2e2e2; color: #999999; font-size: 28px; }"));
+    place(Picture, QRect(left, songTop, OverviewHeight, OverviewHeight), Column::Both, {0, 0, 1, 0});
+    const int besidePicture = left + OverviewHeight + 6;
+    Album = new QLabel(m_content);
+    Album->setObjectName(QStringLiteral("Album"));
+    Album->setAccessibleName(QStringLiteral("Album"));
+    Album->setTextFormat(Qt::PlainText);
+    place(Album, QRect(besidePicture, songTop, right - besidePicture, AlbumHeight), Column::Both,
+          {0, 1, 1, 0});
+    Overview = new OverviewStrip(
+        m_core.heardSong(), [this](std::function<void()> body) { command(std::move(body)); }, m_content);
+    place(Overview,
+          QRect(besidePicture, songTop + AlbumHeight + 1, right - besidePicture,
+                OverviewHeight - AlbumHeight - 1),
+          Column::Both, {0, 1, 1, 0});
     // Tab follows reading order: each list and the buttons under it, then the right column from
     // the top, then the row of the status line.
     const std::initializer_list<QWidget*> tabOrder{
-        ListView1,    PushButton5,  PushButton2,  PushButton11, PushButton3,  ListView3,
-        PushButton15, PushButton21, PushButton10, PushButton9,  Option1,      Option2,
-        Text1,        Slider1,      PushButton1,  PushButton4,  PushButton6,  PushButton7,
-        PushButton8,  PlayOnButton, KeepButton,   UndoButton,   OptionsButton};
+        ListView1,    PushButton5,  PushButton2,  PushButton11, PushButton3,   ListView3,
+        PushButton15, PushButton21, PushButton10, PushButton9,  Option1,       Option2,
+        Text1,        Slider1,      PushButton1,  PushButton4,  PushButton6,   PushButton7,
+        PushButton8,  PlayOnButton, KeepButton,   UndoButton,   OptionsButton, Overview};
     for (auto control = tabOrder.begin(); std::next(control) != tabOrder.end(); ++control) {
         QWidget::setTabOrder(*control, *std::next(control));
     }
@@ -251,7 +278,8 @@ void Form1::createControls() {
 }
 
 QSize Form1::designedSize() {
-    return {Twips::toPixels(ClientWidthTwips), Twips::toPixels(ClientHeightTwips) + StatusLineHeight};
+    return {Twips::toPixels(ClientWidthTwips),
+            Twips::toPixels(ClientHeightTwips) + StatusLineHeight + OverviewHeight + 8};
 }
 
 void Form1::fitToScreen(const QRect& available) {
@@ -274,6 +302,7 @@ void Form1::resizeEvent(QResizeEvent* event) {
     const QSize content = seen.expandedTo(m_layout->minimumFor(seen.width()));
     m_content->resize(content);
     m_layout->apply(content);
+    showHeardSong(); // the album's name cut to the new width
 }
 
 void Form1::applySkin() {
@@ -325,6 +354,37 @@ void Form1::showStatus(const QString& text) {
     StatusLine->setToolTip(text);
     // Its accessible name stays "Status"; a screen reader reads what it says from here.
     StatusLine->setAccessibleDescription(text);
+}
+
+void Form1::showHeardSong() {
+    const HeardSong::Shown shown = m_core.heardSong().shown();
+    QString album;
+    if (!shown.path.isEmpty()) {
+        album = shown.album.isEmpty() ? QStringLiteral("Album: not named in the file")
+                                      : QStringLiteral("Album: %1").arg(shown.album);
+    }
+    Album->setText(Album->fontMetrics().elidedText(album, Qt::ElideRight, Album->width()));
+    Album->setToolTip(album);
+    Album->setAccessibleDescription(album);
+    if (shown.picturePath == m_shownPicture) {
+        return;
+    }
+    m_shownPicture = shown.picturePath;
+    const QPixmap picture = shown.picturePath.isEmpty() ? QPixmap() : QPixmap(shown.picturePath);
+    if (picture.isNull()) {
+        // No picture (or one that cannot be read): a plain note in its place.
+        Picture->setPixmap({});
+        Picture->setText(QStringLiteral("\u266A"));
+        Picture->setAccessibleDescription(
+            shown.path.isEmpty() ? QString() : QStringLiteral("The file carries no picture"));
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    QPixmap scaled = picture.scaled(Picture->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    Picture->setText({});
+    Picture->setPixmap(scaled);
+    Picture->setAccessibleDescription(QStringLiteral("The picture the file carries"));
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -30,6 +30,7 @@ class EntryListView;
 class ListInteraction;
 class EnterClicks;
 class OptionsDialog;
+class OverviewStrip;
 
 class Form1 : public QWidget, public WindowSetup {
     Q_OBJECT
@@ -92,6 +93,11 @@ public:
     QPushButton* KeepButton = nullptr;
     QPushButton* UndoButton = nullptr;
     QPushButton* OptionsButton = nullptr;
+    // Under them, across the window: the heard song's picture and album, and the song whole,
+    // where its intro lies and where it plays.
+    QLabel* Picture = nullptr;
+    QLabel* Album = nullptr;
+    OverviewStrip* Overview = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -108,6 +114,7 @@ private:
     void showStatus(const QString& text);
     void showInFileList(qsizetype position);
     void showPointer();
+    void showHeardSong();
     void bindMoreCommands();
     // Runs a user's command in the core's command queue.
     void command(std::function<void()> body);
@@ -123,6 +130,8 @@ private:
     // Destroyed before the controls it watches (members go before the QWidget base).
     std::unique_ptr<ListInteraction> m_listInteraction;
     OptionsDialog* m_optionsDialog = nullptr;
+    // The picture file shown, so that it is read once per song.
+    std::optional<QString> m_shownPicture;
     EnterClicks* m_enterClicks = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "core/apperror.h"
 #include "core/audition/audition.h"
 #include "core/audition/filemoves.h"
+#include "core/audition/heardsong.h"
 #include "core/preferences.h"
 #include "ui/optionsdialog.h"
 #include "core/audition/playbackoptions.h"
@@ -170,6 +171,8 @@ void Form1::showInFileList(qsizetype position) {
 namespace Brindlecue {
 
 void Form1::bindMoreCommands() {
+    connect(&m_core.heardSong(), &HeardSong::changed, this, &Form1::showHeardSong);
+    showHeardSong();
     FileMoves& moves = m_core.fileMoves();
     const Preferences& preferences = m_core.preferences();
     const auto showKeys = [this, &preferences] {

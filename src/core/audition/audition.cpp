@@ -88,6 +88,13 @@ void Audition::setPlayer(clsMusic* player) {
             });
     connect(player, &clsMusic::introEnded, this,
             [this](quint64 id) { m_services.commands.runInternal([this, id] { introEnded(id); }); });
+    connect(player, &clsMusic::overviewReady, this, [this](quint64 id) {
+        m_services.commands.runInternal([this, id] {
+            if (id == heardIntro()) {
+                emit overviewKnown();
+            }
+        });
+    });
     // Said on the status line (it stays there while the audition goes on silently).
     connect(player, &clsMusic::soundOutputLost, this, [this](const QString& why) {
         m_noOutput = QStringLiteral("No sound output: %1.").arg(why);
@@ -214,6 +221,7 @@ void Audition::setPlayingOn(bool on) {
     // it is behind.
     requirePlayer().setIntroLength(on ? std::nullopt : std::optional<double>(m_heardLength));
     showStatus();
+    emit playingOnChanged();
 }
 
 void Audition::seekBy(double offset) {

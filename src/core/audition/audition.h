@@ -120,6 +120,8 @@ public:
     QString heardPath() const;
     // Where the heard intro ends, in seconds of its file.
     double introMark() const;
+    // What the player learnt about the heard file when its intro began.
+    const MediaFacts& heardFacts() const { return m_heardFacts; }
     // Stops playing for good and lets go of the files (the program is closing).
     void close();
 
@@ -137,6 +139,10 @@ signals:
     void showInFileList(qsizetype position);
     // A seek moved the heard file to `seconds`.
     void seeked(double seconds);
+    // The overview of the heard file is ready (the player's overview()).
+    void overviewKnown();
+    // The heard file began or stopped playing on past its intro.
+    void playingOnChanged();
 
 private:
     enum class RunReason { Command, IntroEnded };

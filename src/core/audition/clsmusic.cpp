@@ -43,6 +43,7 @@ clsMusic::clsMusic(std::unique_ptr<MediaEngine> engine, QObject* parent)
                 }
             });
     connect(m_engine.get(), &MediaEngine::introEnded, this, &clsMusic::introEnded);
+    connect(m_engine.get(), &MediaEngine::overviewReady, this, &clsMusic::overviewReady);
     connect(m_engine.get(), &MediaEngine::soundOutputLost, this, &clsMusic::soundOutputLost);
     connect(m_engine.get(), &MediaEngine::soundOutputBack, this, &clsMusic::soundOutputBack);
 }
@@ -100,6 +101,10 @@ quint64 clsMusic::heardIntro() const {
 
 MediaFacts clsMusic::facts() const {
     return m_engine->facts();
+}
+
+std::shared_ptr<const SongOverview> clsMusic::overview() const {
+    return m_engine->overview();
 }
 
 bool clsMusic::atEnd() const {

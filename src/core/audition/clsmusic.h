@@ -89,6 +89,8 @@ public:
     QString introPath(quint64 id) const { return m_paths.value(id); }
     // What the engine learnt about the heard file.
     MediaFacts facts() const;
+    // The overview of the heard file (its loudness over time, its hook); null until ready.
+    std::shared_ptr<const SongOverview> overview() const;
     // The heard file has played to its very end.
     bool atEnd() const;
 
@@ -99,6 +101,8 @@ signals:
                      const QString& why);
     // The intro `id` reached its end and none followed; the file plays on until the next start.
     void introEnded(quint64 id);
+    // The overview of the intro `id`'s file is ready (overview() gives it while `id` is heard).
+    void overviewReady(quint64 id);
     // No sound is heard: there is no sound output (`why`); playing goes on silently, in real
     // time, until soundOutputBack.
     void soundOutputLost(const QString& why);

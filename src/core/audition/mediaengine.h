@@ -26,10 +26,12 @@
 //   on playing until the next start().
 
 #include "core/audition/introoptions.h"
+#include "core/audition/songoverview.h"
 
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace Brindlecue {
@@ -126,6 +128,11 @@ public:
     // opened from now on. An engine that cannot do something asked ignores that part.
     virtual void setIntroOptions(const IntroOptions& options) { Q_UNUSED(options) }
 
+    // The overview of the heard file (its loudness over time, its hook), worked out ahead on
+    // the engine's threads while intros before it play; null until it is ready (overviewReady
+    // follows then) or when the engine makes none.
+    virtual std::shared_ptr<const SongOverview> overview() const { return {}; }
+
     // How long a file may take to open before it counts as failed.
     static constexpr int openLimitMs() { return 5000; }
 
@@ -133,6 +140,9 @@ signals:
     void introStarted(quint64 id, const Brindlecue::MediaFacts& facts);
     void introFailed(quint64 id, Brindlecue::MediaEngine::Failure failure, const QString& why);
     void introEnded(quint64 id);
+    // The overview of the intro `id`'s file is ready; sent when that intro is heard, at once
+    // after introStarted when the overview was ready before.
+    void overviewReady(quint64 id);
     // No sound is heard: there is no sound output (`why` says what happened); the audition
     // goes on silently. Said once, until soundOutputBack.
     void soundOutputLost(const QString& why);

@@ -52,6 +52,11 @@ SpliceEngine::SpliceEngine()
     m_output = std::make_unique<OutputKeeper>(m_splicer, AudioOutput::chosen());
     connect(m_output.get(), &OutputKeeper::lost, this, &MediaEngine::soundOutputLost);
     connect(m_output.get(), &OutputKeeper::back, this, &MediaEngine::soundOutputBack);
+    connect(&m_overviews, &OverviewKeeper::ready, this, [this](const QString& path) {
+        if (m_heard.request.id != 0 && m_heard.request.path == path) {
+            emit overviewReady(m_heard.request.id);
+        }
+    });
 }
 
 SpliceEngine::~SpliceEngine() {
@@ -98,6 +103,7 @@ void SpliceEngine::opened(Role role, quint64 ticket, const Preparation& outcome)
             return;
         }
         m_start->prepared = outcome.intro;
+        wantOverview(*m_start);
         startReady();
         return;
     }
@@ -110,6 +116,7 @@ void SpliceEngine::opened(Role role, quint64 ticket, const Preparation& outcome)
         return;
     }
     m_follower->prepared = outcome.intro;
+    wantOverview(*m_follower);
     catchUp(); // a follower waited for may end a silence that the output holds queued
     m_splicer->follow(m_follower->request.id, spliced(*m_follower));
 }
@@ -131,6 +138,33 @@ Splicer::Intro SpliceEngine::spliced(const Held& held) const {
         intro.fadeFrames = framesFor(std::max(0, held.prepared->options.fadeMs) / 1000.0);
     }
     return intro;
+}
+
+void SpliceEngine::wantOverview(const Held& held) {
+    QStringList about;
+    const auto of = [](const std::optional<Held>& some) { return some ? &*some : nullptr; };
+    for (const Held* some :
+         std::initializer_list<const Held*>{&m_heard, of(m_start), of(m_incoming), of(m_follower), &held}) {
+        if (some != nullptr && some->request.id != 0) {
+            about.append(some->request.path);
+        }
+    }
+    m_overviews.keepOnly(about);
+    // The hook shown is about as long as a chorus when the intro lasts to the file's end.
+    constexpr double HookOfWholeFile = 15.0;
+    m_overviews.want(held.request.path, held.request.length.value_or(HookOfWholeFile),
+                     held.prepared ? held.prepared->analysis : nullptr);
+}
+
+void SpliceEngine::announce(quint64 id, const MediaFacts& facts) {
+    emit introStarted(id, facts);
+    if (m_heard.request.id == id && m_overviews.find(m_heard.request.path)) {
+        emit overviewReady(id);
+    }
+}
+
+std::shared_ptr<const SongOverview> SpliceEngine::overview() const {
+    return m_heard.request.id != 0 ? m_overviews.find(m_heard.request.path) : nullptr;
 }
 
 MediaFacts SpliceEngine::factsOf(const Held& held) const {
@@ -208,7 +242,7 @@ void SpliceEngine::startReady() {
         m_state = State::Paused;
         m_atEnd = false;
         m_seekTo.reset();
-        emit introStarted(id, factsOf(m_heard));
+        announce(id, factsOf(m_heard));
         return;
     }
     // Heard once the output plays its first frame (hearNews).
@@ -311,6 +345,7 @@ void SpliceEngine::release() {
     m_atEnd = false;
     m_seekTo.reset();
     m_news.clear();
+    m_overviews.keepOnly({});
 }
 
 void SpliceEngine::seek(double seconds) {
@@ -453,7 +488,7 @@ void SpliceEngine::heardEvent(const Splicer::Event& event, qint64 heardFrame) {
         MediaFacts facts = factsOf(m_heard);
         facts.heardAtMs =
             QDeadlineTimer::current().deadline() - (heardFrame - event.outFrame) * 1000 / OutputRate;
-        emit introStarted(event.id, facts);
+        announce(event.id, facts);
         return;
     }
     case Splicer::EventKind::Ended:

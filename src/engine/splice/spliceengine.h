@@ -16,6 +16,7 @@
 #include "core/audition/mediaengine.h"
 #include "engine/workerthreads.h"
 #include "introprepare.h"
+#include "overviewkeeper.h"
 #include "splicer.h"
 
 namespace Brindlecue {
@@ -56,6 +57,7 @@ public:
     void setBalance(double balance) override;
 
     void setIntroOptions(const IntroOptions& options) override { m_options = options; }
+    std::shared_ptr<const SongOverview> overview() const override;
 
 private:
     // An intro asked for and, once decoded, ready.
@@ -85,6 +87,10 @@ private:
     void dropStart();
     void dropFollowerOpening();
     MediaFacts factsOf(const Held& held) const;
+    // The overview of a file about to be heard is worked out now; the work for files no longer
+    // about to be heard stops.
+    void wantOverview(const Held& held);
+    void announce(quint64 id, const MediaFacts& facts);
 
     std::shared_ptr<Mailbox> m_mailbox;
     std::shared_ptr<Splicer> m_splicer;
@@ -119,6 +125,7 @@ private:
 
     std::deque<Splicer::Event> m_news;
     QTimer m_newsTimer;
+    OverviewKeeper m_overviews;
 };
 
 } // namespace Brindlecue::Splice

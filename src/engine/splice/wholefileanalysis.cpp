@@ -55,10 +55,15 @@ public:
     }
 
     // Waits for the end of the decoding or `stopBy`; then no block is taken any more.
-    std::optional<WholeFileAnalysis> result(double hookSeconds, QDeadlineTimer stopBy) {
+    std::optional<WholeFileAnalysis> result(double hookSeconds, QDeadlineTimer stopBy,
+                                            const std::stop_token& cancel) {
         std::unique_lock lock(m_mutex);
-        while (!m_done && !stopBy.hasExpired()) {
+        while (!m_done && !stopBy.hasExpired() && !cancel.stop_requested()) {
             m_finished.wait_for(lock, WaitStep);
+        }
+        if (cancel.stop_requested()) {
+            m_done = true;
+            return std::nullopt;
         }
         m_cutShort = m_cutShort || !m_done;
         m_done = true;
@@ -88,7 +93,7 @@ private:
 } // namespace
 
 std::optional<WholeFileAnalysis> analyseWholeFile(const QString& path, double hookSeconds,
-                                                  QDeadlineTimer stopBy) {
+                                                  QDeadlineTimer stopBy, std::stop_token cancel) {
     Decoder::Opened opened = Decoder::open(path, stopBy);
     if (!opened.decoder) {
         return std::nullopt;
@@ -98,7 +103,7 @@ std::optional<WholeFileAnalysis> analyseWholeFile(const QString& path, double ho
     if (!opened.decoder->run()) {
         return std::nullopt;
     }
-    std::optional<WholeFileAnalysis> whole = feed->result(hookSeconds, stopBy);
+    std::optional<WholeFileAnalysis> whole = feed->result(hookSeconds, stopBy, cancel);
     feed->close();
     return whole;
 }

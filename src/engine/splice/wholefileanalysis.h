@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include <QDeadlineTimer>
 #include <QString>
@@ -21,8 +22,8 @@ struct WholeFileAnalysis {
 
 // Decodes `path` until its end, `LongestAnalysed` seconds of sound, or `stopBy`, whichever
 // comes first, and looks for a hook of about `hookSeconds`. nullopt when nothing could be
-// decoded in time.
+// decoded in time, or when `cancel` was asked to stop (then within about 50 ms).
 std::optional<WholeFileAnalysis> analyseWholeFile(const QString& path, double hookSeconds,
-                                                  QDeadlineTimer stopBy);
+                                                  QDeadlineTimer stopBy, std::stop_token cancel = {});
 
 } // namespace Brindlecue::Splice
