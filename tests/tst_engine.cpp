@@ -3,6 +3,7 @@
 // letting go of files, and the output's settings carried from file to file. Generated MP3
 // files play through a silent sink that keeps real time.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -478,6 +479,63 @@ private slots:
                 qPrintable(
                     QStringLiteral("a step of %1 (the sweep's own reach %2)").arg(largest).arg(steepest)));
         }
+    }
+
+    // The overview of a file (its loudness over its whole length) is worked out while the intro
+    // before it plays: it is there the moment the file's intro begins. The first file's comes
+    // as soon as it is worked out.
+    void theOverviewIsReadyWhenTheFollowerBegins() {
+        constexpr int Rate = 44100;
+        constexpr double Half = 10.0;
+        const QString halves = m_dir.filePath(QStringLiteral("quiet then loud.mp3"));
+        QByteArray pcm(static_cast<qsizetype>(2 * Half * Rate) * 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < pcm.size() / 2; ++i) {
+            const double level = i < static_cast<qsizetype>(Half * Rate) ? 12000.0 * 0.0316 : 12000.0;
+            const auto value = static_cast<qint16>(
+                level * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / Rate));
+            pcm[2 * i] = static_cast<char>(value & 0xff);
+            pcm[2 * i + 1] = static_cast<char>((value >> 8) & 0xff);
+        }
+        QVERIFY(encodeMp3(halves, pcm));
+
+        auto player = newPlayer();
+        IntroSignals heard(*player);
+        QList<quint64> ready;
+        connect(player.get(), &clsMusic::overviewReady, this, [&](quint64 id) { ready << id; });
+        std::shared_ptr<const SongOverview> atItsStart;
+        quint64 second = 0;
+        connect(player.get(), &clsMusic::introStarted, this, [&](quint64 id) {
+            if (id == second) {
+                atItsStart = player->overview();
+            }
+        });
+        const quint64 first = player->startIntro(m_two, 1.0);
+        QVERIFY(heard.waitFor(Kind::Started, first, Patience));
+        QVERIFY(QTest::qWaitFor([&] { return ready.contains(first); }, Patience));
+        QVERIFY(player->overview());
+        QCOMPARE(player->overview()->rms.size(), std::size_t{40}); // 2 s at 20 levels a second
+        second = player->followWith(halves, 1.0);
+        QVERIFY(heard.waitFor(Kind::Started, second, Patience));
+        QVERIFY2(atItsStart, "the follower's overview was not ready when its intro began");
+        QVERIFY(ready.contains(second));
+        const SongOverview& overview = *atItsStart;
+        QCOMPARE(overview.levelRate, 20.0);
+        QVERIFY(std::abs(overview.seconds - 2 * Half) < 0.2);
+        QVERIFY(overview.rms.size() >= 399 && overview.rms.size() <= 402);
+        QCOMPARE(overview.peak.size(), overview.rms.size());
+        // Each half at its own level, 30 dB apart (the stretches around the change left out).
+        const auto levelOf = [&](double from, double to) {
+            std::vector<float> levels(overview.rms.begin() + static_cast<int>(from * 20),
+                                      overview.rms.begin() + static_cast<int>(to * 20));
+            std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+            return 20.0 * std::log10(static_cast<double>(levels[levels.size() / 2]));
+        };
+        const double quiet = levelOf(1.0, Half - 1.0);
+        const double loud = levelOf(Half + 1.0, 2 * Half - 1.0);
+        QVERIFY2(std::abs(loud - 20.0 * std::log10(12000.0 / 32768.0 / std::sqrt(2.0))) < 1.0,
+                 qPrintable(QString::number(loud)));
+        QVERIFY2(std::abs(loud - quiet - 30.0) < 1.5,
+                 qPrintable(QStringLiteral("%1 / %2").arg(quiet).arg(loud)));
     }
 
     void aFollowerThatFailsEndsTheHeardIntro() {

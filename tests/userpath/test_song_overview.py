@@ -2,7 +2,8 @@
 """The song's overview: under the status line the window shows the heard song whole, drawn
 from its sound (a quiet first half and a loud second half look so), with its album and the
 picture it carries. A person clicks the middle of the strip and hears the song from its middle,
-playing on past where the intro would have ended; with the strip focused, Right jumps 5 s on.
+playing on past where the intro would have ended; with the strip focused, Right jumps 5 s on;
+a drag plays on from where it is let go.
 A screen reader finds the strip by its name and reads its value (position of length). Pictures
 of the window at 100 % and 200 % are kept (their paths are printed)."""
 
@@ -130,6 +131,21 @@ class SongOverview(usercase.UserPathCase):
         self.assertAlmostEqual(after - before - played, 5.0, delta=0.3, msg="Right did not jump 5 s on")
         self.wait_until(lambda: strip.accessible.queryValue().currentValue >= after - 1, 3,
                         "the strip's value to follow the jump")
+
+        # A drag from a quarter to three quarters: the song plays on from where it is let go.
+        middle = y + height // 2
+        screen.xdotool("mousemove", x + width // 4, middle, "mousedown", "1")
+        for step in range(1, 6):
+            screen.xdotool("mousemove", x + width // 4 + step * width // 10, middle)
+        screen.xdotool("mouseup", "1")
+        let_go = time.monotonic()
+        self.watch(0.5)
+        asked = time.monotonic()
+        position = float(mpris.playerctl("position"))
+        played = (asked + time.monotonic()) / 2 - let_go
+        print(f"  dragged to 3/4: at {position:.2f} s {played:.2f} s later", flush=True)
+        self.assertAlmostEqual(position - played, SECONDS * 3 / 4, delta=0.4,
+                               msg="the drag did not play on from where it was let go")
 
     def test_at_200_percent_the_strip_lies_under_the_status_line(self):
         song = make_song(self.work)
