@@ -23,6 +23,7 @@ const QColor IntroEdge(0x3b, 0x7d, 0xd8);
 const QColor PeakColour(0x9a, 0xa6, 0xb4);
 const QColor RmsColour(0x3c, 0x4a, 0x5c);
 const QColor HookColour(0xd9, 0x7a, 0x00);
+const QColor HookSpan(0xff, 0xe4, 0xc2);
 const QColor PositionColour(0xc8, 0x10, 0x2e);
 
 // The loudest level a column shows, from `from` to `to` levels (at least one).
@@ -34,14 +35,10 @@ float loudest(const std::vector<float>& levels, std::size_t from, std::size_t to
     return most;
 }
 
-// Levels on a scale a listener reads: -48 dB at the bottom, full scale at the top.
-double heightOf(float level) {
-    constexpr double FloorDb = -48.0;
-    if (level <= 0.0F) {
-        return 0.0;
-    }
-    const double db = 20.0 * std::log10(static_cast<double>(level));
-    return std::clamp((db - FloorDb) / -FloorDb, 0.0, 1.0);
+// A level as a share of the song's loudest peak, as waveforms are drawn: the quiet parts of a
+// song (an intro, a bridge) stand out from the loud ones.
+double heightOf(float level, float loudestPeak) {
+    return loudestPeak > 0.0F ? std::clamp(static_cast<double>(level / loudestPeak), 0.0, 1.0) : 0.0;
 }
 
 } // namespace
@@ -149,8 +146,15 @@ QString OverviewStrip::description(double position) const {
     }
     if (!m_shown.overview) {
         text += QStringLiteral(", overview not ready");
-    } else if (m_shown.overview->hookStart) {
-        text += QStringLiteral(", hook at %1").arg(clockText(*m_shown.overview->hookStart));
+    } else if (m_shown.overview->rms.empty()) {
+        text += QStringLiteral(", no overview");
+    } else {
+        if (m_shown.overview->hookStart) {
+            text += QStringLiteral(", hook at %1").arg(clockText(*m_shown.overview->hookStart));
+        }
+        if (m_shown.overview->cutShort) {
+            text += QStringLiteral(", drawn for its first %1").arg(clockText(m_shown.overview->seconds));
+        }
     }
     return text;
 }
@@ -176,16 +180,25 @@ void OverviewStrip::paintEvent(QPaintEvent*) {
     const int introLeft = xOf(m_shown.introStart);
     const int introRight = xOf(m_shown.introEnd.value_or(m_shown.duration));
     painter.fillRect(QRect(QPoint(introLeft, track.top()), QPoint(introRight, track.bottom())), IntroSpan);
+    const bool hook = m_shown.overview && m_shown.overview->hookStart;
+    const int hookLeft = hook ? xOf(*m_shown.overview->hookStart) : 0;
+    const int hookRight = hook ? xOf(*m_shown.overview->hookStart + m_shown.overview->hookLength) : 0;
+    if (hook) {
+        // The hook's span under the levels too (where it overlaps the intro, the intro shows).
+        const QRect span(QPoint(hookLeft, track.top()), QPoint(hookRight, track.bottom()));
+        painter.fillRect(span, HookSpan);
+        painter.fillRect(
+            span.intersected(QRect(QPoint(introLeft, track.top()), QPoint(introRight, track.bottom()))),
+            IntroSpan);
+    }
     paintLevels(painter, track);
     painter.setPen(IntroEdge);
     painter.drawLine(introLeft, track.top(), introLeft, track.bottom());
     if (m_shown.introEnd) {
         painter.drawLine(introRight, track.top(), introRight, track.bottom());
     }
-    if (m_shown.overview && m_shown.overview->hookStart) {
-        // The hook: a bar on the top edge over its span, with a mark where it begins.
-        const int hookLeft = xOf(*m_shown.overview->hookStart);
-        const int hookRight = xOf(*m_shown.overview->hookStart + m_shown.overview->hookLength);
+    if (hook) {
+        // And a bar on the top edge over its span, with a mark where it begins.
         painter.fillRect(QRect(hookLeft, track.top(), std::max(2, hookRight - hookLeft), 3), HookColour);
         QPainterPath mark;
         mark.moveTo(hookLeft - 5, track.top());
@@ -237,6 +250,14 @@ void OverviewStrip::paintLevels(QPainter& painter, const QRect& track) {
         return;
     }
     painter.drawPixmap(track.topLeft(), levelsPicture(track));
+    if (m_shown.overview->cutShort) {
+        // A long mix is analysed for its first minutes only: the rest is said, not drawn.
+        const QRect rest(QPoint(xOf(m_shown.overview->seconds) + 4, track.top()), track.bottomRight());
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(
+            rest, Qt::AlignCenter,
+            QStringLiteral("Drawn for its first %1 only").arg(clockText(m_shown.overview->seconds)));
+    }
 }
 
 QPixmap OverviewStrip::levelsPicture(const QRect& track) {
@@ -251,6 +272,8 @@ QPixmap OverviewStrip::levelsPicture(const QRect& track) {
     QPainter painter(&levels);
     const int columns = levels.width();
     const double middle = track.height() / 2.0;
+    const float loudestPeak =
+        overview.peak.empty() ? 0.0F : *std::max_element(overview.peak.begin(), overview.peak.end());
     const double duration = m_shown.duration > 0.0 ? m_shown.duration : overview.seconds;
     for (int column = 0; column < columns; ++column) {
         const double from = duration * column / columns * overview.levelRate;
@@ -261,8 +284,8 @@ QPixmap OverviewStrip::levelsPicture(const QRect& track) {
             break;
         }
         const double x = column / ratio;
-        const double peak = heightOf(loudest(overview.peak, first, last)) * middle;
-        const double rms = heightOf(loudest(overview.rms, first, last)) * middle;
+        const double peak = heightOf(loudest(overview.peak, first, last), loudestPeak) * middle;
+        const double rms = heightOf(loudest(overview.rms, first, last), loudestPeak) * middle;
         painter.setPen(QPen(PeakColour, 1.0 / ratio));
         painter.drawLine(QPointF(x, middle - peak), QPointF(x, middle + peak));
         painter.setPen(QPen(RmsColour, 1.0 / ratio));
