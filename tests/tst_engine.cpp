@@ -141,6 +141,25 @@ std::vector<int> decodedFromItsStart(const QString& path, const QString& rawPath
     return leftChannelOf(rawPath);
 }
 
+// The highest nice value among this process's threads now.
+int lowestThreadPriority() {
+    int highest = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue; // the thread ended meanwhile
+        }
+        // After the name in parentheses, the 19th field from there is the nice value.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 16) {
+            highest = std::max(highest, fields[16].toInt());
+        }
+    }
+    return highest;
+}
+
 } // namespace
 
 class TestEngine : public QObject {
@@ -536,6 +555,28 @@ private slots:
                  qPrintable(QString::number(loud)));
         QVERIFY2(std::abs(loud - quiet - 30.0) < 1.5,
                  qPrintable(QStringLiteral("%1 / %2").arg(quiet).arg(loud)));
+    }
+
+    // The overview is worked out on threads of the lowest priority of their own, which end with
+    // the work: no thread that later carries sound keeps that priority.
+    void overviewWorkTakesOnlySpareTime() {
+        const QString sweep = m_dir.filePath(QStringLiteral("sweep.mp3"));
+        QVERIFY(makeSweep(sweep, 90.0, 200.0, 3200.0));
+        auto player = newPlayer();
+        IntroSignals heard(*player);
+        bool ready = false;
+        connect(player.get(), &clsMusic::overviewReady, this, [&] { ready = true; });
+        const quint64 id = player->startIntro(sweep, 1.0);
+        int lowestSeen = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                lowestSeen = std::max(lowestSeen, lowestThreadPriority());
+                return ready;
+            },
+            Patience));
+        QVERIFY(heard.waitFor(Kind::Started, id, Patience));
+        QCOMPARE(lowestSeen, 19);
+        QVERIFY(QTest::qWaitFor([&] { return lowestThreadPriority() == 0; }, Patience));
     }
 
     void aFollowerThatFailsEndsTheHeardIntro() {

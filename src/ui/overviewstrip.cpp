@@ -335,11 +335,13 @@ void OverviewStrip::keyPressEvent(QKeyEvent* event) {
         m_run([this, offset] { m_song.jump(offset); });
         return;
     }
-    QWidget::keyPressEvent(event);
+    // Past the slider's own keys, which would move its value (the song's place is the core's).
+    QWidget::keyPressEvent(event); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void OverviewStrip::wheelEvent(QWheelEvent* event) {
-    QWidget::wheelEvent(event); // the wheel scrolls the window, never the song
+    // The wheel scrolls the window, never the song.
+    QWidget::wheelEvent(event); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void OverviewStrip::showEvent(QShowEvent* event) {

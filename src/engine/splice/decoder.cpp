@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "backgroundthreads.h"
 #include "introcut.h"
 #include "lengthprobe.h"
 
@@ -42,14 +43,14 @@ Decoder::~Decoder() {
     }
 }
 
-Decoder::Opened Decoder::open(const QString& path, QDeadlineTimer deadline) {
+Decoder::Opened Decoder::open(const QString& path, QDeadlineTimer deadline, Threads threads) {
     using Failure = MediaEngine::Failure;
     const QFileInfo file(path);
     if (path.isEmpty() || !file.exists() || file.isDir() || file.fileName().startsWith(QLatin1Char('.'))) {
         return {nullptr, Failure::Missing, QStringLiteral("There is no file to play at this path.")};
     }
     std::unique_ptr<Decoder> decoder(new Decoder);
-    if (!decoder->build(path)) {
+    if (!decoder->build(path, threads)) {
         return {nullptr, Failure::Unplayable,
                 QStringLiteral("The decoder could not be built for this file.")};
     }
@@ -89,7 +90,7 @@ Decoder::Opened Decoder::open(const QString& path, QDeadlineTimer deadline) {
     return {std::move(decoder), Failure::Unplayable, {}};
 }
 
-bool Decoder::build(const QString& path) {
+bool Decoder::build(const QString& path, Threads threads) {
     m_pipeline = Gst::adoptPipeline(gst_pipeline_new(nullptr));
     Gst::ElementPtr source = Gst::adoptElement(gst_element_factory_make("uridecodebin", nullptr));
     m_convert = Gst::adoptElement(gst_element_factory_make("audioconvert", nullptr));
@@ -122,6 +123,10 @@ bool Decoder::build(const QString& path) {
     g_signal_connect(source.get(), "pad-added", G_CALLBACK(&Decoder::padAdded), this);
     g_signal_connect(source.get(), "no-more-pads", G_CALLBACK(&Decoder::noMorePads), this);
     m_bus.reset(gst_element_get_bus(m_pipeline.get()));
+    if (threads == Threads::Background) {
+        m_pool.reset(BackgroundThreads::newPool());
+        BackgroundThreads::adoptTasks(m_bus.get(), m_pool.get());
+    }
     return true;
 }
 

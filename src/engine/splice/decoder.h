@@ -27,8 +27,11 @@ public:
         MediaEngine::Failure failure = MediaEngine::Failure::Unplayable;
         QString why;
     };
+    // Who waits for the decoding: the sound (its threads run as any other), or nobody (a whole
+    // file's overview: its threads run at the lowest priority).
+    enum class Threads { Normal, Background };
     // Tests the path, builds the pipeline and prerolls it, all within `deadline`.
-    static Opened open(const QString& path, QDeadlineTimer deadline);
+    static Opened open(const QString& path, QDeadlineTimer deadline, Threads threads = Threads::Normal);
     ~Decoder();
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
@@ -49,7 +52,7 @@ public:
 
 private:
     Decoder() = default;
-    bool build(const QString& path);
+    bool build(const QString& path, Threads threads);
     static void padAdded(GstElement* source, GstPad* pad, gpointer self);
     static void noMorePads(GstElement* source, gpointer self);
     static GstFlowReturn newSample(GstAppSink* sink, gpointer blocks);
@@ -59,6 +62,7 @@ private:
     bool failed() const;
     QString postedError() const;
 
+    Gst::ObjectPtr<GstTaskPool> m_pool;
     Gst::PipelinePtr m_pipeline;
     Gst::BusPtr m_bus;
     Gst::ElementPtr m_convert;

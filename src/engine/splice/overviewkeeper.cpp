@@ -62,7 +62,7 @@ void OverviewKeeper::want(const QString& path, double hookSeconds,
             return;
         }
         const std::optional<WholeFileAnalysis> whole =
-            analyseWholeFile(path, hookSeconds, QDeadlineTimer(AnalysisLimitMs), cancel);
+            analyseWholeFile(path, hookSeconds, QDeadlineTimer(AnalysisLimitMs), cancel, true);
         // A file that cannot be analysed has an empty overview: it is not tried again.
         auto overview =
             whole ? overviewOf(*whole->analysis, whole->cutShort) : std::make_shared<const SongOverview>();

@@ -93,8 +93,10 @@ private:
 } // namespace
 
 std::optional<WholeFileAnalysis> analyseWholeFile(const QString& path, double hookSeconds,
-                                                  QDeadlineTimer stopBy, std::stop_token cancel) {
-    Decoder::Opened opened = Decoder::open(path, stopBy);
+                                                  QDeadlineTimer stopBy, std::stop_token cancel,
+                                                  bool background) {
+    Decoder::Opened opened =
+        Decoder::open(path, stopBy, background ? Decoder::Threads::Background : Decoder::Threads::Normal);
     if (!opened.decoder) {
         return std::nullopt;
     }
