@@ -50,6 +50,7 @@ OverviewStrip::OverviewStrip(HeardSong& song, std::function<void(std::function<v
     setObjectName(QStringLiteral("OverviewStrip"));
     setAccessibleName(QStringLiteral("Song overview"));
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true); // the time under the pointer shows before a click
     setOrientation(Qt::Horizontal);
     setRange(0, 0);
     setSingleStep(static_cast<int>(JumpSeconds));
@@ -216,12 +217,26 @@ void OverviewStrip::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(PositionColour, 2));
     const int x = xOf(position);
     painter.drawLine(x, track.top(), x, track.bottom());
-
-    // Where it plays, of how long it is, in the top right corner.
-    const QRect clock = clockRect();
     QFont small = font();
     small.setBold(false);
     painter.setFont(small);
+    if (m_pointedAt && !m_dragTo && !m_shown.stopped) {
+        // Where a click would play on from.
+        const int pointed = xOf(*m_pointedAt);
+        painter.setPen(QPen(RmsColour, 1, Qt::DotLine));
+        painter.drawLine(pointed, track.top(), pointed, track.bottom());
+        const QString at = clockText(*m_pointedAt);
+        const int atWidth = painter.fontMetrics().horizontalAdvance(at) + 6;
+        const int atLeft = pointed + atWidth + 2 <= track.right() ? pointed + 2 : pointed - atWidth - 2;
+        const QRect label(atLeft, track.bottom() - painter.fontMetrics().height() - 1, atWidth,
+                          painter.fontMetrics().height());
+        painter.fillRect(label, QColor(255, 255, 255, 210));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(label, Qt::AlignCenter, at);
+    }
+
+    // Where it plays, of how long it is, in the top right corner.
+    const QRect clock = clockRect();
     const QString text = QStringLiteral("%1 / %2").arg(clockText(position), clockText(m_shown.duration));
     const int textWidth = painter.fontMetrics().horizontalAdvance(text) + 8;
     const QRect behind(clock.right() - textWidth, clock.top(), textWidth, clock.height());
@@ -309,6 +324,9 @@ void OverviewStrip::mousePressEvent(QMouseEvent* event) {
 
 void OverviewStrip::mouseMoveEvent(QMouseEvent* event) {
     if (!m_dragTo) {
+        m_pointedAt =
+            m_shown.path.isEmpty() ? std::nullopt : std::optional(secondsAt(event->position().toPoint().x()));
+        update();
         QWidget::mouseMoveEvent(event);
         return;
     }
@@ -325,6 +343,12 @@ void OverviewStrip::mouseReleaseEvent(QMouseEvent* event) {
     m_dragTo.reset();
     update();
     m_run([this, to] { m_song.playOnFrom(to); });
+}
+
+void OverviewStrip::leaveEvent(QEvent* event) {
+    m_pointedAt.reset();
+    update();
+    QAbstractSlider::leaveEvent(event);
 }
 
 void OverviewStrip::keyPressEvent(QKeyEvent* event) {

@@ -39,6 +39,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -61,6 +62,8 @@ private:
     double m_position = 0.0;
     // Where a drag would let go, while the mouse button is down.
     std::optional<double> m_dragTo;
+    // The second under the pointer, while it is over the strip.
+    std::optional<double> m_pointedAt;
     QTimer m_frames;
     // The levels drawn once per overview and size.
     QPixmap m_levels;
