@@ -25,6 +25,22 @@ QString timedOut() {
     return QStringLiteral("The file was not ready in time.");
 }
 
+// What decodebin's autoplug-select answers (its enumeration is not in an installed header).
+constexpr gint AutoplugTry = 0;
+constexpr gint AutoplugSkip = 2;
+
+// For a decoding nobody waits on, the quicker of the MP3 decoders there are: mpg123 decodes a
+// song in about 40 % of the time libav's decoder takes. (The sound keeps the decoder it has:
+// its frames are laid out to the sample, and the decoders may differ in where a file begins.)
+gint preferQuickMp3(GstElement*, GstPad*, GstCaps*, GstElementFactory* factory, gpointer) {
+    const gchar* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
+    if (name == nullptr || !g_str_has_prefix(name, "avdec_mp3")) {
+        return AutoplugTry;
+    }
+    const Gst::ObjectPtr<GstElementFactory> quick(gst_element_factory_find("mpg123audiodec"));
+    return quick ? AutoplugSkip : AutoplugTry;
+}
+
 GstClockTime nanosecondsFor(qint64 frame) {
     return gst_util_uint64_scale_int(static_cast<guint64>(std::max<qint64>(0, frame)), GST_SECOND,
                                      OutputRate);
@@ -122,6 +138,9 @@ bool Decoder::build(const QString& path, Threads threads) {
     }
     g_signal_connect(source.get(), "pad-added", G_CALLBACK(&Decoder::padAdded), this);
     g_signal_connect(source.get(), "no-more-pads", G_CALLBACK(&Decoder::noMorePads), this);
+    if (threads == Threads::Background) {
+        g_signal_connect(source.get(), "autoplug-select", G_CALLBACK(&preferQuickMp3), nullptr);
+    }
     m_bus.reset(gst_element_get_bus(m_pipeline.get()));
     if (threads == Threads::Background) {
         m_pool.reset(BackgroundThreads::newPool());
