@@ -49,7 +49,7 @@ void OverviewKeeper::want(const QString& path, double hookSeconds,
         return;
     }
     if (analysis) {
-        finished(path, overviewOf(*analysis, false));
+        finished(path, overviewOf(*analysis, analysis->seconds >= LongestAnalysed));
         return;
     }
     if (std::any_of(m_jobs.begin(), m_jobs.end(), [&](const Job& job) { return job.path == path; })) {

@@ -11,9 +11,6 @@ namespace Brindlecue::Splice {
 
 namespace {
 
-// A hook lies in the first minutes of a song; past this much sound (a long mix, an audio
-// book) the rest is not decoded for it.
-constexpr double LongestAnalysed = 600.0;
 // How long one wait for the decoder lasts before the clock is looked at again.
 constexpr std::chrono::milliseconds WaitStep{50};
 constexpr double LongestGap = 1.0;

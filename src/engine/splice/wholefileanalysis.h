@@ -14,6 +14,10 @@
 
 namespace Brindlecue::Splice {
 
+// A hook lies in the first minutes of a song; past this much sound (a long mix, an audio
+// book) the rest is not decoded for it.
+constexpr double LongestAnalysed = 600.0;
+
 struct WholeFileAnalysis {
     std::shared_ptr<const Analysis::SongAnalysis> analysis;
     // The decoding stopped before the file's end: what was decoded in time is analysed.
