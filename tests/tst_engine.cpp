@@ -142,7 +142,7 @@ std::vector<int> decodedFromItsStart(const QString& path, const QString& rawPath
 }
 
 // The highest nice value among this process's threads now.
-int lowestThreadPriority() {
+int highestThreadNice() {
     int highest = 0;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -557,9 +557,13 @@ private slots:
                  qPrintable(QStringLiteral("%1 / %2").arg(quiet).arg(loud)));
     }
 
-    // The overview is worked out on threads of the lowest priority of their own, which end with
+    // The overview is worked out on threads of low priority of their own, which end with
     // the work: no thread that later carries sound keeps that priority.
-    void overviewWorkTakesOnlySpareTime() {
+    void overviewWorkYieldsToTheSound() {
+        const int own = highestThreadNice();
+        if (own >= 10) {
+            QSKIP("the test runs at a low priority already (nice 10 or more)");
+        }
         const QString sweep = m_dir.filePath(QStringLiteral("sweep.mp3"));
         QVERIFY(makeSweep(sweep, 90.0, 200.0, 3200.0));
         auto player = newPlayer();
@@ -567,16 +571,16 @@ private slots:
         bool ready = false;
         connect(player.get(), &clsMusic::overviewReady, this, [&] { ready = true; });
         const quint64 id = player->startIntro(sweep, 1.0);
-        int lowestSeen = 0;
+        int niceSeen = own;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                lowestSeen = std::max(lowestSeen, lowestThreadPriority());
+                niceSeen = std::max(niceSeen, highestThreadNice());
                 return ready;
             },
             Patience));
         QVERIFY(heard.waitFor(Kind::Started, id, Patience));
-        QCOMPARE(lowestSeen, 19);
-        QVERIFY(QTest::qWaitFor([&] { return lowestThreadPriority() == 0; }, Patience));
+        QCOMPARE(niceSeen, 10);
+        QVERIFY(QTest::qWaitFor([&] { return highestThreadNice() == own; }, Patience));
     }
 
     void aFollowerThatFailsEndsTheHeardIntro() {

@@ -8,8 +8,10 @@
 
 namespace {
 
-// The lowest priority there is for a thread of ours (it is never raised again).
-constexpr int LowestPriority = 19;
+// Low enough that the sound's threads and the intros' decoding (at 0) come first on a busy
+// machine (a tenth of the share of a thread at 0), high enough that an overview still comes in
+// a few seconds there. Never raised again: the thread ends with its work.
+constexpr int LowPriority = 10;
 
 struct LowPool {
     GstTaskPool parent;
@@ -26,7 +28,7 @@ void cleanup(GstTaskPool*) {}
 
 gpointer push(GstTaskPool*, GstTaskPoolFunction function, gpointer data, GError**) {
     auto thread = std::make_unique<std::thread>([function, data] {
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), LowestPriority);
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), LowPriority);
         function(data);
     });
     return thread.release(); // join() takes it back

@@ -28,7 +28,7 @@ public:
         QString why;
     };
     // Who waits for the decoding: the sound (its threads run as any other), or nobody (a whole
-    // file's overview: its threads run at the lowest priority).
+    // file's overview: its threads run at low priority).
     enum class Threads { Normal, Background };
     // Tests the path, builds the pipeline and prerolls it, all within `deadline`.
     static Opened open(const QString& path, QDeadlineTimer deadline, Threads threads = Threads::Normal);

@@ -27,7 +27,7 @@ struct WholeFileAnalysis {
 // Decodes `path` until its end, `LongestAnalysed` seconds of sound, or `stopBy`, whichever
 // comes first, and looks for a hook of about `hookSeconds`. nullopt when nothing could be
 // decoded in time, or when `cancel` was asked to stop (then within about 50 ms). In the
-// `background`, the decoding takes only the time that nothing else wants.
+// `background`, the decoding yields to the sound and the intros on a busy machine.
 std::optional<WholeFileAnalysis> analyseWholeFile(const QString& path, double hookSeconds,
                                                   QDeadlineTimer stopBy, std::stop_token cancel = {},
                                                   bool background = false);
