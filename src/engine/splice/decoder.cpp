@@ -138,11 +138,9 @@ bool Decoder::build(const QString& path, Threads threads) {
     }
     g_signal_connect(source.get(), "pad-added", G_CALLBACK(&Decoder::padAdded), this);
     g_signal_connect(source.get(), "no-more-pads", G_CALLBACK(&Decoder::noMorePads), this);
-    if (threads == Threads::Background) {
-        g_signal_connect(source.get(), "autoplug-select", G_CALLBACK(&preferQuickMp3), nullptr);
-    }
     m_bus.reset(gst_element_get_bus(m_pipeline.get()));
     if (threads == Threads::Background) {
+        g_signal_connect(source.get(), "autoplug-select", G_CALLBACK(&preferQuickMp3), nullptr);
         m_pool.reset(BackgroundThreads::newPool());
         BackgroundThreads::adoptTasks(m_bus.get(), m_pool.get());
     }
